@@ -1,0 +1,69 @@
+# Shared by scripts/run and scripts/test. Sourced, not run.
+
+# Installs the Debian packages given that are not installed yet: as root directly, otherwise
+# through sudo, otherwise it names them and stops.
+ensure_packages() {
+  local missing=()
+  local pkg
+  for pkg in "$@"; do
+    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=()
+  if [ "$(id -u)" -ne 0 ]; then
+    if command -v sudo >/dev/null 2>&1; then
+      sudo=(sudo)
+    else
+      echo "Mivora needs these packages, and installing them needs root: ${missing[*]}" >&2
+      echo "Install them with: apt-get install ${missing[*]}" >&2
+      exit 1
+    fi
+  fi
+  # The package lists may be missing or stale on a fresh machine; refresh them once.
+  if ! "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"; then
+    "${sudo[@]}" apt-get update -q
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+  fi
+}
+
+# What building and running Mivora needs.
+BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libx11-dev libxtst-dev libxi-dev
+                libgtest-dev fonts-liberation2 fonts-open-sans fonts-dejavu-core)
+
+# What the tests need on top: an X server of their own and independent tools to drive it.
+TEST_PACKAGES=(xvfb xauth xdotool x11-utils x11-xserver-utils)
+
+MIVORA_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+# Configures and builds the given build directory; extra arguments go to cmake.
+build_mivora() {
+  local dir="$1"; shift
+  cmake -S "$MIVORA_ROOT" -B "$dir" -G Ninja "$@"
+  cmake --build "$dir" --parallel "$(nproc)"
+}
+
+# Starts an Xvfb on a free display number and exports DISPLAY; stop_xvfb ends it.
+start_xvfb() {
+  local n=99
+  while [ -e "/tmp/.X${n}-lock" ] || [ -e "/tmp/.X11-unix/X${n}" ]; do n=$((n + 1)); done
+  Xvfb ":${n}" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  XVFB_PID=$!
+  export DISPLAY=":${n}"
+  local i
+  for i in $(seq 1 100); do
+    xdpyinfo >/dev/null 2>&1 && return 0
+    kill -0 "$XVFB_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  echo "Xvfb did not start on ${DISPLAY}" >&2
+  return 1
+}
+
+stop_xvfb() {
+  if [ -n "${XVFB_PID:-}" ]; then
+    kill "$XVFB_PID" 2>/dev/null
+    wait "$XVFB_PID" 2>/dev/null
+    XVFB_PID=""
+  fi
+}

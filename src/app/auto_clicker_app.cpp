@@ -1,0 +1,44 @@
+#include "app/auto_clicker_app.h"
+
+#include "app/build_info.h"
+#include "engine/action_player.h"
+#include "mouse/mouse_worker.h"
+
+namespace mivora {
+
+AutoClickerApp::AutoClickerApp(Platform& platform, Views views, Poster& poster, Random& random, std::ostream& out)
+    : platform_(platform),
+      poster_(poster),
+      random_(random),
+      out_(out),
+      editor_(sequence_, seq_lock_, views.sequence),
+      run_(views.run, sequence_, settings.mouse_enabled_var,
+           {[this](auto signal) { action_worker(std::move(signal)); },
+            [this](auto signal) { mouse_worker(std::move(signal)); }}),
+      hotkey_(*platform.key_listener, poster, [this] { toggle_enable(); }) {}
+
+AutoClickerApp::~AutoClickerApp() { shut_down(); }
+
+void AutoClickerApp::shut_down() {
+    run_.disable();
+    hotkey_.stop();
+    run_.join_workers();
+}
+
+void AutoClickerApp::open_donation_page() {
+    if (platform_.browser) platform_.browser->open("https://" + std::string(DONATION_ADDRESS));
+}
+
+void AutoClickerApp::action_worker(std::shared_ptr<StopSignal> signal) {
+    const PlayerContext ctx{run_.enabled(), sequence_, seq_lock_, *platform_.keyboard, *platform_.mouse, settings,
+                            random_, out_,
+                            [this, signal] { poster_.post([this, signal] { run_.disable_request(signal); }); }};
+    mivora::action_worker(ctx, std::move(signal));
+}
+
+void AutoClickerApp::mouse_worker(std::shared_ptr<StopSignal> signal) {
+    const MouseContext ctx{run_.enabled(), *platform_.mouse, *platform_.screen, settings, random_, out_};
+    mivora::mouse_worker(ctx, std::move(signal));
+}
+
+}  // namespace mivora

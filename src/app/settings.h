@@ -1,0 +1,85 @@
+#pragma once
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+namespace mivora {
+
+// Settings are written by their widgets on the UI thread and read by the workers at each use.
+// Every read returns the latest complete value.
+
+class BoolSetting {
+public:
+    explicit BoolSetting(bool initial) : value_(initial) {}
+    bool get() const { return value_.load(std::memory_order_relaxed); }
+    void set(bool v) { value_.store(v, std::memory_order_relaxed); }
+
+private:
+    std::atomic<bool> value_;
+};
+
+class IntSetting {
+public:
+    explicit IntSetting(int initial) : value_(initial) {}
+    int get() const { return value_.load(std::memory_order_relaxed); }
+    void set(int v) { value_.store(v, std::memory_order_relaxed); }
+
+private:
+    std::atomic<int> value_;
+};
+
+class TextSetting {
+public:
+    explicit TextSetting(std::string initial) : value_(std::move(initial)) {}
+    std::string get() const;
+    void set(std::string v);
+
+private:
+    mutable std::mutex mutex_;
+    std::string value_;
+};
+
+// A number typed into an entry field. It keeps the text as typed; its value is the last text that
+// read as a number, so a field that momentarily holds "" or "abc" keeps its previous number.
+class NumberSetting {
+public:
+    explicit NumberSetting(double initial);
+    double get() const { return value_.load(std::memory_order_relaxed); }
+    std::string text() const;
+    void set_text(std::string text);
+
+private:
+    mutable std::mutex mutex_;
+    std::string text_;
+    std::atomic<double> value_;
+};
+
+// How a default number is first shown in its field: the shortest text that reads back as the
+// same double, with one decimal for whole numbers ("25.0", "0.15").
+std::string default_number_text(double value);
+
+struct Settings {
+    BoolSetting mouse_enabled_var{true};
+    TextSetting mouse_pattern_var{"Random"};
+    IntSetting mouse_speed_var{15};
+    IntSetting mouse_radius_var{100};
+    NumberSetting cycle_delay_var{0.1};
+    BoolSetting repeat_var{true};
+    BoolSetting humanize_var{false};
+    TextSetting human_dist_var{"Gaussian"};
+    NumberSetting human_delay_mean_var{0.15};
+    NumberSetting human_delay_std_var{0.05};
+    NumberSetting dwell_variation_var{25.0};
+    NumberSetting thinking_mean_var{0.4};
+    NumberSetting thinking_std_var{0.15};
+    NumberSetting longtail_prob_var{3.0};
+    NumberSetting longtail_min_var{0.5};
+    NumberSetting longtail_max_var{2.0};
+    NumberSetting break_prob_var{5.0};
+    NumberSetting break_min_var{3.0};
+    NumberSetting break_max_var{8.0};
+};
+
+}  // namespace mivora

@@ -1,0 +1,83 @@
+#include "engine/action_player.h"
+
+#include "engine/pacer.h"
+
+#include <exception>
+#include <string>
+
+namespace mivora {
+namespace {
+
+void press(const PlayerContext& ctx, const Action& action) {
+    if (action.is_key()) {
+        ctx.keyboard.press(std::get<Key>(action.action_obj));
+    } else {
+        ctx.mouse.press(std::get<MouseButton>(action.action_obj));
+    }
+}
+
+void release(const PlayerContext& ctx, const Action& action) {
+    if (action.is_key()) {
+        ctx.keyboard.release(std::get<Key>(action.action_obj));
+    } else {
+        ctx.mouse.release(std::get<MouseButton>(action.action_obj));
+    }
+}
+
+void report(const PlayerContext& ctx, const Action& action, const std::string& message) {
+    ctx.out << ("Action error (" + action.name + "): " + message + "\n") << std::flush;
+}
+
+// Press, hold, release. Whatever fails, the key or button is released before this returns.
+void play(const PlayerContext& ctx, Pacer& pacer, const Action& action, double dwell) {
+    try {
+        press(ctx, action);
+        pacer.wait(dwell);
+        release(ctx, action);
+    } catch (const std::exception& e) {
+        report(ctx, action, e.what());
+        try {
+            release(ctx, action);
+        } catch (...) {
+        }
+    }
+}
+
+}  // namespace
+
+void action_worker(const PlayerContext& ctx, std::shared_ptr<StopSignal> signal) {
+    Humanizer humanizer(ctx.settings, ctx.random);
+    Pacer pacer(*signal);
+    std::vector<Action> snapshot;
+    const auto running = [&] { return ctx.enabled.load() && !signal->is_set(); };
+
+    while (running()) {
+        {
+            std::lock_guard lock(ctx.seq_lock);
+            snapshot = ctx.sequence;
+        }
+        if (snapshot.empty()) {
+            signal->wait_for(idle_poll_seconds);
+            continue;
+        }
+        const double pause = humanizer.maybe_break();
+        if (pause > 0 && !pacer.wait(pause)) return;
+
+        for (const Action& action : snapshot) {
+            if (!running()) break;
+            if (action.important) {
+                const double think = humanizer.thinking_pause();
+                if (think > 0 && !pacer.wait(think)) break;
+            }
+            play(ctx, pacer, action, humanizer.humanized_dwell(action.base_duration));
+            pacer.wait(humanizer.humanized_delay(ctx.settings.cycle_delay_var.get()));
+        }
+
+        if (!ctx.settings.repeat_var.get()) {
+            if (!signal->is_set()) ctx.request_disable();
+            return;
+        }
+    }
+}
+
+}  // namespace mivora

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "app/action.h"
+#include "app/settings.h"
+#include "engine/stop_signal.h"
+#include "humanize/timing.h"
+#include "platform/input.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <ostream>
+#include <vector>
+
+namespace mivora {
+
+// Everything the action player reads or drives, owned by the application.
+struct PlayerContext {
+    const std::atomic<bool>& enabled;
+    const std::vector<Action>& sequence;
+    std::mutex& seq_lock;
+    Keyboard& keyboard;
+    Mouse& mouse;
+    const Settings& settings;
+    Random& random;
+    std::ostream& out;  // the "Action error" lines
+    // Called on the player's thread when a single cycle (repeat off) has ended with the run's signal
+    // still clear: it posts the run's disable request.
+    std::function<void()> request_disable;
+};
+
+// The player's thread body for one run, watching only that run's signal.
+void action_worker(const PlayerContext& ctx, std::shared_ptr<StopSignal> signal);
+
+// The player's polling period while the sequence is empty.
+inline constexpr double idle_poll_seconds = 0.2;
+
+}  // namespace mivora

@@ -1,0 +1,52 @@
+#include "engine/run_control.h"
+
+namespace mivora {
+
+RunControl::RunControl(RunView& view, const std::vector<Action>& sequence, const BoolSetting& mouse_enabled,
+                       Workers workers)
+    : view_(view),
+      sequence_(sequence),
+      mouse_enabled_(mouse_enabled),
+      bodies_(std::move(workers)),
+      stop_event_(std::make_shared<StopSignal>()) {
+    stop_event_->set();  // no run is active
+}
+
+RunControl::~RunControl() {
+    enabled_ = false;
+    stop_event_->set();
+    workers_.join_all();
+}
+
+void RunControl::toggle_enable() {
+    if (enabled_) {
+        disable();
+    } else {
+        enable();
+    }
+}
+
+void RunControl::enable() {
+    if (sequence_.empty() && !mouse_enabled_.get()) {
+        view_.show_warning("Nothing to do", "Add keys/clicks to the sequence or enable mouse movement.");
+        return;
+    }
+    enabled_ = true;
+    auto signal = std::make_shared<StopSignal>();
+    stop_event_ = signal;
+    view_.show_run_look(running_look);
+    workers_.start([body = bodies_.player, signal] { body(signal); });
+    if (mouse_enabled_.get() && bodies_.mouse) workers_.start([body = bodies_.mouse, signal] { body(signal); });
+}
+
+void RunControl::disable() {
+    enabled_ = false;
+    stop_event_->set();
+    view_.show_run_look(stopped_look);
+}
+
+void RunControl::disable_request(const std::shared_ptr<StopSignal>& run) {
+    if (run == stop_event_) disable();
+}
+
+}  // namespace mivora

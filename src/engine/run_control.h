@@ -1,0 +1,52 @@
+#pragma once
+
+#include "app/action.h"
+#include "app/settings.h"
+#include "engine/stop_signal.h"
+#include "engine/worker_threads.h"
+#include "platform/views.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace mivora {
+
+using WorkerBody = std::function<void(std::shared_ptr<StopSignal>)>;
+
+// Starts and stops runs. Every member runs on the UI thread.
+class RunControl {
+public:
+    struct Workers {
+        WorkerBody player;  // action_worker, for every run
+        WorkerBody mouse;   // mouse_worker, when mouse emulation is on at enable
+    };
+
+    RunControl(RunView& view, const std::vector<Action>& sequence, const BoolSetting& mouse_enabled, Workers workers);
+    ~RunControl();  // stops the run and joins every worker
+
+    void toggle_enable();
+    void enable();
+    void disable();
+    // A run that ended by itself asks to be disabled; dropped unless it is still the current run.
+    void disable_request(const std::shared_ptr<StopSignal>& run);
+
+    const std::atomic<bool>& enabled() const { return enabled_; }
+    const std::shared_ptr<StopSignal>& stop_event() const { return stop_event_; }
+
+    // Shut-down: waits for every worker; a player inside a hold releases first.
+    void join_workers() { workers_.join_all(); }
+    std::size_t running_workers() const { return workers_.running(); }
+
+private:
+    RunView& view_;
+    const std::vector<Action>& sequence_;
+    const BoolSetting& mouse_enabled_;
+    Workers bodies_;
+    std::atomic<bool> enabled_{false};
+    std::shared_ptr<StopSignal> stop_event_;
+    WorkerThreads workers_;
+};
+
+}  // namespace mivora

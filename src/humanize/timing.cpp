@@ -1,0 +1,74 @@
+#include "humanize/timing.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace mivora {
+namespace {
+
+constexpr double floor_seconds = 0.001;
+
+// A chance typed in percent, as a probability.
+double probability(double percent) { return std::clamp(percent, 0.0, 100.0) / 100.0; }
+
+}  // namespace
+
+double Humanizer::_gauss_positive(double mean, double std) {
+    if (!(std > 0)) return std::max(floor_seconds, mean);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const double value = random_.normal(mean, std);
+        if (value > floor_seconds) return value;
+    }
+    return std::max(floor_seconds, mean);
+}
+
+double Humanizer::humanized_delay(double base) {
+    if (!settings_.humanize_var.get()) return base;
+    const double mean = std::max(floor_seconds, settings_.human_delay_mean_var.get());
+    const double std = std::max(0.0, settings_.human_delay_std_var.get());
+    const std::string distribution = settings_.human_dist_var.get();
+
+    double delay = mean;
+    if (distribution == "Gaussian") {
+        delay = _gauss_positive(mean, std);
+    } else if (distribution == "Exponential") {
+        delay = random_.exponential(1.0 / mean);
+    } else if (distribution == "Log-normal" && std > 0) {
+        const double cv = std / mean;
+        const double sigma2 = std::log1p(cv * cv);
+        const double mu = std::log(mean) - 0.5 * sigma2;
+        delay = random_.lognormal(mu, std::sqrt(sigma2));
+    }
+    delay = std::max(floor_seconds, delay);
+
+    if (random_.uniform01() < probability(settings_.longtail_prob_var.get())) {
+        const auto [lo, hi] = std::minmax(settings_.longtail_min_var.get(), settings_.longtail_max_var.get());
+        delay += random_.uniform(lo, hi);
+    }
+    return delay;
+}
+
+double Humanizer::humanized_dwell(double base) {
+    if (!settings_.humanize_var.get() || !(base > 0)) return base;
+    const double variation = std::max(0.0, settings_.dwell_variation_var.get()) / 100.0;
+    if (!(variation > 0)) return base;
+    return _gauss_positive(base, base * variation);
+}
+
+double Humanizer::thinking_pause() {
+    if (!settings_.humanize_var.get()) return 0.0;
+    const double mean = settings_.thinking_mean_var.get();
+    if (!(mean > 0)) return 0.0;
+    return _gauss_positive(mean, std::max(0.0, settings_.thinking_std_var.get()));
+}
+
+double Humanizer::maybe_break() {
+    if (!settings_.humanize_var.get()) return 0.0;
+    if (random_.uniform01() < probability(settings_.break_prob_var.get())) {
+        const auto [lo, hi] = std::minmax(settings_.break_min_var.get(), settings_.break_max_var.get());
+        return random_.uniform(lo, hi);
+    }
+    return 0.0;
+}
+
+}  // namespace mivora

@@ -1,0 +1,57 @@
+#include "mouse/mouse_worker.h"
+
+#include "engine/pacer.h"
+#include "mouse/patterns.h"
+
+#include <algorithm>
+#include <exception>
+#include <string>
+
+namespace mivora {
+namespace {
+
+void report(const MouseContext& ctx, const std::string& message) {
+    ctx.out << ("Mouse error: " + message + "\n") << std::flush;
+}
+
+}  // namespace
+
+void mouse_worker(const MouseContext& ctx, std::shared_ptr<StopSignal> signal) {
+    PatternState state;
+    ScreenSize screen;
+    try {
+        state.center = ctx.mouse.position();
+        screen = ctx.screen.size();
+    } catch (const std::exception& e) {
+        // Without a start point or a screen there is nothing to draw; the run itself goes on.
+        report(ctx, e.what());
+        return;
+    }
+
+    Pacer pacer(*signal);
+    while (ctx.enabled.load() && !signal->is_set()) {
+        const std::string pattern = ctx.settings.mouse_pattern_var.get();
+        if (pattern == "None") {
+            signal->wait_for(mouse_idle_poll_seconds);
+            continue;
+        }
+        const int speed = std::max(1, ctx.settings.mouse_speed_var.get());
+        const int radius = std::max(10, ctx.settings.mouse_radius_var.get());
+        try {
+            if (pattern == "Random") {
+                const auto dx = ctx.random.uniform_int(-speed, speed);
+                const auto dy = ctx.random.uniform_int(-speed, speed);
+                ctx.mouse.move_to(random_walk_step(ctx.mouse.position(), dx, dy, screen));
+            } else if (pattern == "Circle") {
+                ctx.mouse.move_to(circle_step(state, speed, radius));
+            } else if (pattern == "Square") {
+                ctx.mouse.move_to(square_step(state, speed, radius));
+            }
+        } catch (const std::exception& e) {
+            report(ctx, e.what());
+        }
+        pacer.wait(mouse_tick_seconds);
+    }
+}
+
+}  // namespace mivora

@@ -1,0 +1,178 @@
+#include "platform/fake/fake_platform.h"
+
+#include <algorithm>
+
+namespace mivora::fake {
+
+void InputLog::record(InputEvent::Type type, std::variant<Key, MouseButton, Point> target) {
+    {
+        std::lock_guard lock(mutex_);
+        events_.push_back({type, target, std::chrono::steady_clock::now()});
+    }
+    changed_.notify_all();
+}
+
+std::vector<InputEvent> InputLog::events() const {
+    std::lock_guard lock(mutex_);
+    return events_;
+}
+
+std::size_t InputLog::count(InputEvent::Type type) const {
+    std::lock_guard lock(mutex_);
+    return static_cast<std::size_t>(
+        std::count_if(events_.begin(), events_.end(), [type](const InputEvent& e) { return e.type == type; }));
+}
+
+std::size_t InputLog::held() const {
+    std::lock_guard lock(mutex_);
+    std::vector<std::pair<std::variant<Key, MouseButton, Point>, int>> balance;
+    for (const InputEvent& e : events_) {
+        if (e.type == InputEvent::Type::move) continue;
+        auto it = std::find_if(balance.begin(), balance.end(), [&](const auto& b) { return b.first == e.target; });
+        if (it == balance.end()) it = balance.insert(balance.end(), {e.target, 0});
+        it->second += e.type == InputEvent::Type::press ? 1 : -1;
+    }
+    return static_cast<std::size_t>(std::count_if(balance.begin(), balance.end(), [](const auto& b) { return b.second > 0; }));
+}
+
+bool InputLog::wait_for(const std::function<bool(const std::vector<InputEvent>&)>& predicate,
+                        std::chrono::milliseconds timeout) const {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, timeout, [&] { return predicate(events_); });
+}
+
+void InputLog::clear() {
+    std::lock_guard lock(mutex_);
+    events_.clear();
+}
+
+void FakeKeyboard::press(Key key) {
+    {
+        std::lock_guard lock(mutex_);
+        if (failing_ && failing_->first == key) throw InputError(failing_->second);
+    }
+    log_.record(InputEvent::Type::press, key);
+}
+
+void FakeKeyboard::release(Key key) { log_.record(InputEvent::Type::release, key); }
+
+void FakeKeyboard::fail_presses_of(Key key, std::string message) {
+    std::lock_guard lock(mutex_);
+    failing_.emplace(key, std::move(message));
+}
+
+void FakeMouse::press(MouseButton button) { log_.record(InputEvent::Type::press, button); }
+void FakeMouse::release(MouseButton button) { log_.record(InputEvent::Type::release, button); }
+
+Point FakeMouse::position() {
+    std::lock_guard lock(mutex_);
+    if (position_failure_) throw InputError(*position_failure_);
+    return position_;
+}
+
+void FakeMouse::move_to(Point p) {
+    {
+        std::lock_guard lock(mutex_);
+        if (move_failure_) throw InputError(*move_failure_);
+        position_ = p;
+    }
+    log_.record(InputEvent::Type::move, p);
+}
+
+void FakeMouse::set_position(Point p) {
+    std::lock_guard lock(mutex_);
+    position_ = p;
+}
+
+void FakeMouse::fail_position_reads(std::string message) {
+    std::lock_guard lock(mutex_);
+    position_failure_ = std::move(message);
+}
+
+void FakeMouse::fail_moves(std::string message) {
+    std::lock_guard lock(mutex_);
+    move_failure_ = std::move(message);
+}
+
+void FakeKeyListener::run(const std::function<void(Key)>& on_press) {
+    std::unique_lock lock(mutex_);
+    running_ = true;
+    changed_.notify_all();
+    while (true) {
+        changed_.wait(lock, [this] { return stopped_ || !pending_.empty(); });
+        if (stopped_) break;
+        const Key key = pending_.front();
+        pending_.pop_front();
+        lock.unlock();
+        on_press(key);
+        lock.lock();
+    }
+    running_ = false;
+}
+
+void FakeKeyListener::stop() {
+    {
+        std::lock_guard lock(mutex_);
+        stopped_ = true;
+    }
+    changed_.notify_all();
+}
+
+void FakeKeyListener::press(Key key) {
+    {
+        std::lock_guard lock(mutex_);
+        pending_.push_back(key);
+    }
+    changed_.notify_all();
+}
+
+bool FakeKeyListener::wait_until_running(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, timeout, [this] { return running_; });
+}
+
+void QueuedPoster::post(std::function<void()> call) {
+    {
+        std::lock_guard lock(mutex_);
+        queue_.push_back(std::move(call));
+    }
+    posted_.notify_all();
+}
+
+std::size_t QueuedPoster::run_pending() {
+    std::size_t ran = 0;
+    while (true) {
+        std::function<void()> call;
+        {
+            std::lock_guard lock(mutex_);
+            if (queue_.empty()) return ran;
+            call = std::move(queue_.front());
+            queue_.pop_front();
+        }
+        call();
+        ++ran;
+    }
+}
+
+bool QueuedPoster::wait_for_post(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(mutex_);
+    return posted_.wait_for(lock, timeout, [this] { return !queue_.empty(); });
+}
+
+FakePlatform::FakePlatform(ScreenSize screen) {
+    auto kb = std::make_unique<FakeKeyboard>(log);
+    auto ms = std::make_unique<FakeMouse>(log);
+    auto kl = std::make_unique<FakeKeyListener>();
+    auto br = std::make_unique<FakeBrowser>();
+    keyboard = kb.get();
+    mouse = ms.get();
+    key_listener = kl.get();
+    browser = br.get();
+    platform.keyboard = std::move(kb);
+    platform.mouse = std::move(ms);
+    platform.screen = std::make_unique<FakeScreen>(screen);
+    platform.key_listener = std::move(kl);
+    platform.browser = std::move(br);
+}
+
+}  // namespace mivora::fake

@@ -1,0 +1,137 @@
+#pragma once
+
+#include "platform/platform.h"
+#include "platform/poster.h"
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace mivora::fake {
+
+// One call made on the fake input backend, stamped with the monotonic clock.
+struct InputEvent {
+    enum class Type { press, release, move };
+    Type type;
+    std::variant<Key, MouseButton, Point> target;
+    std::chrono::steady_clock::time_point at;
+
+    friend bool operator==(const InputEvent& a, const InputEvent& b) { return a.type == b.type && a.target == b.target; }
+};
+
+// Records every press, release and move in one ordered log, for both devices, and tracks what is
+// held. Thread-safe. Presses of a key or button listed in `failing` throw InputError.
+class InputLog {
+public:
+    void record(InputEvent::Type type, std::variant<Key, MouseButton, Point> target);
+    std::vector<InputEvent> events() const;
+    std::size_t count(InputEvent::Type type) const;
+    // Keys and buttons pressed more often than released.
+    std::size_t held() const;
+    // Blocks until `predicate(events)` holds or `timeout` passes; returns whether it held.
+    bool wait_for(const std::function<bool(const std::vector<InputEvent>&)>& predicate,
+                  std::chrono::milliseconds timeout) const;
+    void clear();
+
+private:
+    mutable std::mutex mutex_;
+    mutable std::condition_variable changed_;
+    std::vector<InputEvent> events_;
+};
+
+class FakeKeyboard final : public Keyboard {
+public:
+    explicit FakeKeyboard(InputLog& log) : log_(log) {}
+    void press(Key key) override;
+    void release(Key key) override;
+    void fail_presses_of(Key key, std::string message);
+
+private:
+    InputLog& log_;
+    std::mutex mutex_;
+    std::optional<std::pair<Key, std::string>> failing_;
+};
+
+class FakeMouse final : public Mouse {
+public:
+    explicit FakeMouse(InputLog& log) : log_(log) {}
+    void press(MouseButton button) override;
+    void release(MouseButton button) override;
+    Point position() override;
+    void move_to(Point p) override;
+    void set_position(Point p);  // the user moving the mouse
+    void fail_position_reads(std::string message);
+    void fail_moves(std::string message);
+
+private:
+    InputLog& log_;
+    std::mutex mutex_;
+    Point position_{};
+    std::optional<std::string> position_failure_;
+    std::optional<std::string> move_failure_;
+};
+
+class FakeScreen final : public Screen {
+public:
+    explicit FakeScreen(ScreenSize size) : size_(size) {}
+    ScreenSize size() override { return size_; }
+
+private:
+    ScreenSize size_;
+};
+
+// A key listener fed by the test: press() delivers a key to the running listener.
+class FakeKeyListener final : public KeyListener {
+public:
+    void run(const std::function<void(Key)>& on_press) override;
+    void stop() override;
+    void press(Key key);
+    bool wait_until_running(std::chrono::milliseconds timeout);
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<Key> pending_;
+    bool running_ = false;
+    bool stopped_ = false;
+};
+
+class FakeBrowser final : public Browser {
+public:
+    void open(const std::string& url) override { opened.push_back(url); }
+    std::vector<std::string> opened;
+};
+
+// Queues posted calls; the test runs them on its own thread, as the UI thread would.
+class QueuedPoster final : public Poster {
+public:
+    void post(std::function<void()> call) override;
+    // Runs every queued call (and calls they post), returning how many ran.
+    std::size_t run_pending();
+    // Waits until a call is queued or `timeout` passes.
+    bool wait_for_post(std::chrono::milliseconds timeout);
+
+private:
+    std::mutex mutex_;
+    std::condition_variable posted_;
+    std::deque<std::function<void()>> queue_;
+};
+
+// A whole fake platform over one input log.
+struct FakePlatform {
+    explicit FakePlatform(ScreenSize screen = {1920, 1080});
+
+    InputLog log;
+    FakeKeyboard* keyboard;
+    FakeMouse* mouse;
+    FakeKeyListener* key_listener;
+    FakeBrowser* browser;
+    Platform platform;
+};
+
+}  // namespace mivora::fake

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/key.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace mivora {
+
+// A failure of the input backend; what() is the backend's own description.
+class InputError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct Point {
+    int x = 0;
+    int y = 0;
+    friend constexpr bool operator==(const Point&, const Point&) = default;
+};
+
+struct ScreenSize {
+    int width = 0;
+    int height = 0;
+    friend constexpr bool operator==(const ScreenSize&, const ScreenSize&) = default;
+};
+
+// The keyboard side of the input backend. Safe to call from any thread. Throws InputError.
+class Keyboard {
+public:
+    virtual ~Keyboard() = default;
+    virtual void press(Key key) = 0;
+    virtual void release(Key key) = 0;
+};
+
+// The mouse side of the input backend. Safe to call from any thread. Throws InputError.
+class Mouse {
+public:
+    virtual ~Mouse() = default;
+    // Presses at the cursor's current position.
+    virtual void press(MouseButton button) = 0;
+    virtual void release(MouseButton button) = 0;
+    virtual Point position() = 0;
+    virtual void move_to(Point p) = 0;
+};
+
+// The primary screen. Throws InputError when its size cannot be read.
+class Screen {
+public:
+    virtual ~Screen() = default;
+    virtual ScreenSize size() = 0;
+};
+
+}  // namespace mivora

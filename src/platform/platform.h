@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/browser.h"
+#include "platform/input.h"
+#include "platform/key_listener.h"
+
+#include <memory>
+
+namespace mivora {
+
+// The outside world as the application sees it. Which adapters fill it is decided by make_platform.
+struct Platform {
+    std::unique_ptr<Keyboard> keyboard;
+    std::unique_ptr<Mouse> mouse;
+    std::unique_ptr<Screen> screen;
+    std::unique_ptr<KeyListener> key_listener;
+    std::unique_ptr<Browser> browser;
+};
+
+// The real adapters of the platform this build targets. Throws InputError when the input backend
+// cannot be opened (no display).
+Platform make_platform();
+
+}  // namespace mivora

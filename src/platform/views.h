@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+namespace mivora {
+
+// What the sequence editor reads from and shows in the "Action Sequence" panel.
+class SequenceView {
+public:
+    virtual ~SequenceView() = default;
+    virtual std::string key_name_text() = 0;    // the key-name box (key_var)
+    virtual std::string key_hold_text() = 0;    // hold_entry
+    virtual std::string click_type_text() = 0;  // the click drop-down box (click_type_var)
+    virtual std::string click_hold_text() = 0;  // click_hold_entry
+
+    // The list view.
+    virtual void clear_rows() = 0;  // also leaves no row selected
+    virtual void append_row(const std::string& text) = 0;
+    virtual std::optional<std::size_t> selected_row() = 0;
+    virtual void select_row(std::size_t index) = 0;  // neither scrolls nor moves the focus
+
+    // A modal error dialog; returns when it is dismissed.
+    virtual void show_error(const std::string& title, const std::string& message) = 0;
+};
+
+// The look of the run controls.
+struct RunLook {
+    const char* status_text;
+    const char* status_color;
+    const char* button_text;
+    const char* button_background;
+};
+
+inline constexpr RunLook stopped_look{"STOPPED", "red", "Enable (F12)", "#4CAF50"};
+inline constexpr RunLook running_look{"RUNNING", "green", "Disable (F12)", "#f44336"};
+
+// What run control shows: the Enable button, the status label and its warning dialog.
+class RunView {
+public:
+    virtual ~RunView() = default;
+    virtual void show_run_look(const RunLook& look) = 0;
+    // A modal warning dialog; returns when it is dismissed.
+    virtual void show_warning(const std::string& title, const std::string& message) = 0;
+};
+
+}  // namespace mivora
