@@ -1,0 +1,35 @@
+#pragma once
+
+#include "app/settings.h"
+
+#include <QStringList>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QWidget;
+
+namespace mivora {
+
+class ValueSlider;
+
+// Widgets bound to a setting: each starts from the setting's current value and writes every change
+// straight back into it. Each is named after its setting (objectName), e.g. "cycle_delay_var".
+
+// An entry field `chars` average characters wide showing the setting's text ("25.0").
+QLineEdit* bound_entry(NumberSetting& setting, const char* name, int chars, QWidget* parent);
+QCheckBox* bound_check(const QString& text, BoolSetting& setting, const char* name, QWidget* parent);
+// A read-only drop-down box offering only `values`, with no width of its own (see set_char_width).
+QComboBox* bound_choice(const QStringList& values, TextSetting& setting, const char* name, QWidget* parent);
+ValueSlider* bound_slider(int minimum, int maximum, int length, IntSetting& setting, const char* name,
+                          QWidget* parent);
+
+// Gives a drop-down box a width of `chars` average characters: its only width when `fixed`,
+// otherwise its natural width, from which it may be stretched.
+void set_char_width(QComboBox* combo, int chars, bool fixed);
+
+// A wheel turn over the widget changes its value only while it has the keyboard focus, so that
+// turning the wheel to scroll past it does not change a setting by accident.
+void ignore_wheel_unless_focused(QWidget* widget);
+
+}  // namespace mivora

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/views.h"
+
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QWidget;
+
+namespace mivora {
+
+class AutoClickerApp;
+class SettingsScrollArea;
+
+// The "Controls" panel: the run controls and the scrolling settings area.
+struct ControlsPanel {
+    QGroupBox* frame;
+    QPushButton* enable_btn;
+    QLabel* status_label;
+    SettingsScrollArea* canvas;  // ctrl_scroll_canvas, holding the settings area
+};
+
+// Builds the panel in the stopped look, the Enable button running toggle_enable of `app` and every
+// setting widget bound to app.settings.
+ControlsPanel build_controls_panel(AutoClickerApp& app, QWidget* parent);
+
+// Shows the texts and colours of `look` on the Enable button and the status label.
+void apply_run_look(QPushButton* enable_btn, QLabel* status_label, const RunLook& look);
+
+}  // namespace mivora

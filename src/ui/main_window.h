@@ -1,0 +1,62 @@
+#pragma once
+
+#include "platform/views.h"
+
+#include <QMainWindow>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+namespace mivora {
+
+class AutoClickerApp;
+class SettingsScrollArea;
+
+// The main window: the heading, the Help menu, the three panels and the footer. It is the sequence
+// view of the editor and the run view of run control.
+class MainWindow final : public QMainWindow, public SequenceView, public RunView {
+    Q_OBJECT
+
+public:
+    // Sets the title, the initial size and the minimum size; the content comes with build_ui.
+    MainWindow();
+    ~MainWindow() override;
+
+    // Creates the whole content, every widget wired to `app`, which must outlive the window's use.
+    void build_ui(AutoClickerApp& app);
+    // Opens a new About dialog and returns at once.
+    void show_eula();
+
+    std::string key_name_text() override;
+    std::string key_hold_text() override;
+    std::string click_type_text() override;
+    std::string click_hold_text() override;
+    void clear_rows() override;
+    void append_row(const std::string& text) override;
+    std::optional<std::size_t> selected_row() override;
+    void select_row(std::size_t index) override;
+    void show_error(const std::string& title, const std::string& message) override;
+
+    void show_run_look(const RunLook& look) override;
+    void show_warning(const std::string& title, const std::string& message) override;
+
+protected:
+    // The close request stops any run, then the window goes and the event loop ends.
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    AutoClickerApp* app_ = nullptr;
+    QComboBox* key_combo_ = nullptr;
+    QLineEdit* hold_entry_ = nullptr;
+    QComboBox* click_combo_ = nullptr;
+    QLineEdit* click_hold_entry_ = nullptr;
+    QListWidget* listbox_ = nullptr;
+    QPushButton* enable_btn_ = nullptr;
+    QLabel* status_label_ = nullptr;
+    SettingsScrollArea* settings_canvas_ = nullptr;
+};
+
+}  // namespace mivora

@@ -1,0 +1,26 @@
+#pragma once
+
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QListWidget;
+class QWidget;
+
+namespace mivora {
+
+class AutoClickerApp;
+
+// The "Action Sequence" panel and the widgets of it that the sequence editor reads and writes.
+struct SequencePanel {
+    QGroupBox* frame;
+    QComboBox* key_combo;  // its text is key_var
+    QLineEdit* hold_entry;
+    QComboBox* click_combo;  // its text is click_type_var
+    QLineEdit* click_hold_entry;
+    QListWidget* listbox;
+};
+
+// Builds the panel, its buttons running the editor commands of `app`.
+SequencePanel build_sequence_panel(AutoClickerApp& app, QWidget* parent);
+
+}  // namespace mivora

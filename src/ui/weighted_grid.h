@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QLayout>
+
+#include <vector>
+
+namespace mivora {
+
+// Where a widget sits in its cell once the cell's margins are taken off: at its natural size against
+// the left edge or in the middle, or stretched across, down, or both ways.
+enum class Place { left, centred, full_width, full_height, filling };
+
+// Space outside a widget, inside its cell, in pixels.
+struct Margins {
+    int left = 0;
+    int right = 0;
+    int top = 0;
+    int bottom = 0;
+};
+
+inline constexpr Margins horizontal(int before, int after) { return {before, after, 0, 0}; }
+inline constexpr Margins vertical(int before, int after) { return {0, 0, before, after}; }
+inline constexpr Margins operator+(Margins a, Margins b) {
+    return {a.left + b.left, a.right + b.right, a.top + b.top, a.bottom + b.bottom};
+}
+
+// A grid in which every column and row first gets its requested size (the largest natural size of
+// what it holds, margins included, and at least its minimum), and only the space left over, or
+// missing, is shared among the weighted columns and rows in proportion to their weights. Unweighted
+// tracks keep their requested size; weighted ones never shrink below their minimum. There is no
+// spacing between cells: every gap is a margin. A stack is a grid of one weighted column.
+class WeightedGrid final : public QLayout {
+public:
+    explicit WeightedGrid(QWidget* parent = nullptr);
+    ~WeightedGrid() override;
+
+    // Puts `widget` in the cell at (row, column), spanning the given number of rows and columns.
+    void add(QWidget* widget, int row, int column, Place place, Margins margins = {}, int row_span = 1,
+             int column_span = 1);
+    // Puts `widget` in the next free row of column 0 (for stacks).
+    void stack(QWidget* widget, Place place, Margins margins = {});
+    void set_column(int column, int weight, int min_size = 0);
+    void set_row(int row, int weight, int min_size = 0);
+
+    // Appended as a new row, filling column 0.
+    void addItem(QLayoutItem* item) override;
+    int count() const override;
+    QLayoutItem* itemAt(int index) const override;
+    QLayoutItem* takeAt(int index) override;
+    QSize sizeHint() const override;
+    QSize minimumSize() const override;
+    void setGeometry(const QRect& rect) override;
+    Qt::Orientations expandingDirections() const override;
+
+private:
+    struct Cell {
+        QLayoutItem* item;
+        int row;
+        int column;
+        int row_span;
+        int column_span;
+        Place place;
+        Margins margins;
+    };
+    struct Track {
+        int weight = 0;
+        int min_size = 0;
+    };
+
+    int row_count() const;
+    int column_count() const;
+    std::vector<int> requested_widths() const;
+    std::vector<int> requested_heights(const std::vector<int>& widths) const;
+    QSize item_size(const Cell& cell, QSize room) const;
+    QSize total(const std::vector<int>& widths, const std::vector<int>& heights) const;
+
+    std::vector<Cell> cells_;
+    std::vector<Track> columns_;
+    std::vector<Track> rows_;
+};
+
+}  // namespace mivora
