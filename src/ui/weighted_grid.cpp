@@ -50,9 +50,7 @@ void WeightedGrid::add(QWidget* widget, int row, int column, Place place, Margin
     invalidate();
 }
 
-void WeightedGrid::stack(QWidget* widget, Place place, Margins margins) {
-    add(widget, row_count(), 0, place, margins);
-}
+void WeightedGrid::stack(QWidget* widget, Place place, Margins margins) { add(widget, next_row(), 0, place, margins); }
 
 void WeightedGrid::set_column(int column, int weight, int min_size) {
     if (static_cast<int>(columns_.size()) <= column) columns_.resize(column + 1);
@@ -67,7 +65,7 @@ void WeightedGrid::set_row(int row, int weight, int min_size) {
 }
 
 void WeightedGrid::addItem(QLayoutItem* item) {
-    cells_.push_back({item, row_count(), 0, 1, 1, Place::filling, {}});
+    cells_.push_back({item, next_row(), 0, 1, 1, Place::filling, {}});
     invalidate();
 }
 
@@ -83,6 +81,12 @@ QLayoutItem* WeightedGrid::takeAt(int index) {
     cells_.erase(cells_.begin() + index);
     invalidate();
     return item;
+}
+
+int WeightedGrid::next_row() const {
+    int next = 0;
+    for (const Cell& c : cells_) next = std::max(next, c.row + c.row_span);
+    return next;
 }
 
 int WeightedGrid::row_count() const {

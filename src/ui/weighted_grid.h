@@ -37,7 +37,7 @@ public:
     // Puts `widget` in the cell at (row, column), spanning the given number of rows and columns.
     void add(QWidget* widget, int row, int column, Place place, Margins margins = {}, int row_span = 1,
              int column_span = 1);
-    // Puts `widget` in the next free row of column 0 (for stacks).
+    // Puts `widget` in column 0 of the row under the last one that holds anything (for stacks).
     void stack(QWidget* widget, Place place, Margins margins = {});
     void set_column(int column, int weight, int min_size = 0);
     void set_row(int row, int weight, int min_size = 0);
@@ -67,6 +67,7 @@ private:
         int min_size = 0;
     };
 
+    int next_row() const;
     int row_count() const;
     int column_count() const;
     std::vector<int> requested_widths() const;

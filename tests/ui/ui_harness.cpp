@@ -1,0 +1,45 @@
+#include "ui_harness.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <QWheelEvent>
+#include <QWindow>
+#include <QtTest/qtestspontaneevent.h>
+
+namespace mivora::test {
+
+Harness::Harness() { window.build_ui(app); }
+
+bool Harness::show(int width, int height) {
+    window.resize(width, height);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window)) return false;
+    QApplication::processEvents();
+    return true;
+}
+
+void Harness::resize(int width, int height) {
+    window.resize(width, height);
+    // The layouts run on posted layout requests; a few rounds let nested ones settle.
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+}
+
+QPushButton* Harness::button(const QString& text) const {
+    for (QPushButton* b : window.findChildren<QPushButton*>())
+        if (b->text() == text) return b;
+    return nullptr;
+}
+
+void turn_wheel(QWidget* target, int delta) {
+    QWidget* top = target->window();
+    const QPoint local = target->rect().center();
+    QWheelEvent event(target->mapTo(top, local), target->mapToGlobal(local), QPoint(), QPoint(0, delta),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&event);
+    QCoreApplication::sendEvent(top->windowHandle(), &event);
+}
+
+QColor background_of(QWidget* widget) { return widget->grab().toImage().pixelColor(4, 4); }
+
+}  // namespace mivora::test
