@@ -31,8 +31,9 @@ ensure_packages() {
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libx11-dev libxtst-dev libxi-dev
                 libgtest-dev fonts-liberation2 fonts-open-sans fonts-dejavu-core)
 
-# What the tests need on top: an X server of their own and independent tools to drive it.
-TEST_PACKAGES=(xvfb xauth xdotool x11-utils x11-xserver-utils)
+# What the tests need on top: an X server of their own and independent tools to drive it, and
+# ImageMagick's import for scripts/screenshot.
+TEST_PACKAGES=(xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick)
 
 MIVORA_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
