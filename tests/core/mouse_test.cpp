@@ -1,1 +1,167 @@
-#include <gtest/gtest.h>
+#include "mouse/mouse_worker.h"
+#include "mouse/patterns.h"
+#include "test_support.h"
+
+#include <cmath>
+
+namespace mivora {
+namespace {
+
+using namespace std::chrono_literals;
+using fake::InputEvent;
+
+TEST(SquarePattern, walks_the_outline_clockwise_from_the_top_left_corner) {
+    // radius 100 around (500, 500): side 200, perimeter 800; speed 50 reaches each corner in 4 steps.
+    PatternState state{{500, 500}};
+    const std::pair<int, Point> expected[] = {
+        {1, {450, 400}},  {4, {600, 400}},  // top edge, to the top-right corner
+        {5, {600, 450}},  {8, {600, 600}},  // right edge, downward
+        {9, {550, 600}},  {12, {400, 600}}, // bottom edge, right to left
+        {13, {400, 550}}, {15, {400, 450}}, // left edge, upward
+        {16, {400, 400}}, {17, {450, 400}}, // and round again
+    };
+    int step = 0;
+    for (const auto& [at, point] : expected) {
+        Point p;
+        while (step < at) p = square_step(state, 50, 100), ++step;
+        EXPECT_EQ(p, point) << "step " << at;
+    }
+}
+
+TEST(SquarePattern, speed_and_radius_changes_jump_along_the_outline) {
+    PatternState state{{0, 0}};
+    for (int i = 0; i < 40; ++i) square_step(state, 15, 100);
+    EXPECT_EQ(square_step(state, 30, 100), (Point{100 - 30, 100})) << "s = 41 * 30 mod 800 = 430, on the bottom edge";
+
+    PatternState big{{0, 0}};
+    EXPECT_EQ(square_step(big, 900, 100), (Point{0, -100})) << "speed beyond the perimeter wraps: s = 100";
+    EXPECT_EQ(square_step(big, 900, 50), (Point{50, 50})) << "s = 1800 mod 400 = 200 against the new perimeter";
+}
+
+TEST(SquarePattern, a_huge_step_count_does_not_overflow) {
+    PatternState state{{0, 0}, 0.0, std::numeric_limits<std::int64_t>::max() / 2};
+    const Point p = square_step(state, 100, 300);
+    EXPECT_GE(p.x, -300);
+    EXPECT_LE(p.x, 300);
+    EXPECT_GE(p.y, -300);
+    EXPECT_LE(p.y, 300);
+}
+
+TEST(CirclePattern, advances_by_speed_over_radius_and_truncates_toward_zero) {
+    PatternState state{{640, 512}};
+    for (int tick = 1; tick <= 50; ++tick) {
+        const Point p = circle_step(state, 15, 100);
+        const double angle = tick * 0.15;
+        EXPECT_EQ(p, (Point{static_cast<int>(std::trunc(640 + 100 * std::cos(angle))),
+                            static_cast<int>(std::trunc(512 + 100 * std::sin(angle)))}))
+            << tick;
+    }
+    PatternState edge{{0, 0}};
+    EXPECT_EQ(circle_step(edge, 157, 100).x, 0) << "0 + 100 cos(1.57) = 0.08 truncates to 0";
+    PatternState left{{10, 0}};
+    left.angle = 1.9;
+    EXPECT_EQ(circle_step(left, 10, 100).x, -31) << "10 + 100 cos(2.0) = -31.6 truncates toward zero";
+}
+
+TEST(RandomPattern, stays_on_the_screen_and_pulls_back_a_cursor_that_is_off_it) {
+    const ScreenSize screen{1280, 1024};
+    const std::tuple<Point, int, int, Point> cases[] = {
+        {{0, 0}, -15, -15, {0, 0}},
+        {{1279, 1023}, 15, 15, {1279, 1023}},
+        {{5, 1020}, -10, 10, {0, 1023}},
+        {{-400, 5000}, 3, -3, {0, 1023}},
+        {{600, 600}, -7, 9, {593, 609}},
+    };
+    for (const auto& [from, dx, dy, to] : cases) EXPECT_EQ(random_walk_step(from, dx, dy, screen), to);
+}
+
+class MouseWorker : public ::testing::Test {
+protected:
+    MouseWorker() { fake.mouse->set_position({300, 200}); }
+    ~MouseWorker() override { stop(); }
+
+    void start() {
+        thread = std::thread([this] { mouse_worker(ctx, signal); });
+    }
+    void stop() {
+        signal->set();
+        if (thread.joinable()) thread.join();
+    }
+    std::vector<Point> moves() {
+        std::vector<Point> points;
+        for (const auto& e : fake.log.events())
+            if (e.type == InputEvent::Type::move) points.push_back(std::get<Point>(e.target));
+        return points;
+    }
+    bool wait_moves(std::size_t n) {
+        return fake.log.wait_for([n](auto& ev) { return test::count_type(ev, InputEvent::Type::move) >= n; },
+                                 std::chrono::duration_cast<std::chrono::milliseconds>(test::patience));
+    }
+
+    fake::FakePlatform fake{{1280, 1024}};
+    Settings settings;
+    Random random{99};
+    std::atomic<bool> enabled{true};
+    test::SyncedOut out_buf;
+    std::ostream out{&out_buf};
+    MouseContext ctx{enabled, *fake.mouse, *fake.platform.screen, settings, random, out};
+    std::shared_ptr<StopSignal> signal = std::make_shared<StopSignal>();
+    std::thread thread;
+};
+
+TEST_F(MouseWorker, keeps_the_center_and_each_pattern_counter_across_pattern_changes) {
+    settings.mouse_pattern_var.set("Square");
+    settings.mouse_speed_var.set(10);
+    start();
+    ASSERT_TRUE(wait_moves(2));
+    settings.mouse_pattern_var.set("Circle");
+    ASSERT_TRUE(wait_moves(4));
+    settings.mouse_pattern_var.set("Square");
+    ASSERT_TRUE(wait_moves(7));
+    stop();
+
+    // Replaying the moves with the pure functions, switching where the worker switched.
+    PatternState square{{300, 200}}, circle{{300, 200}};
+    for (const Point& p : moves()) {
+        PatternState s2 = square, c2 = circle;
+        const Point as_square = square_step(s2, 10, 100);
+        const Point as_circle = circle_step(c2, 10, 100);
+        if (p == as_square) {
+            square = s2;
+        } else {
+            ASSERT_EQ(p, as_circle) << "a move that is neither the next square point nor the next circle point";
+            circle = c2;
+        }
+    }
+    EXPECT_GE(square.step_count, 3);
+    EXPECT_GT(circle.angle, 0.0);
+}
+
+TEST_F(MouseWorker, none_holds_still_and_resumes_when_switched_back) {
+    settings.mouse_pattern_var.set("None");
+    start();
+    std::this_thread::sleep_for(250ms);
+    EXPECT_TRUE(moves().empty());
+    settings.mouse_pattern_var.set("Random");
+    EXPECT_TRUE(wait_moves(1));
+}
+
+TEST_F(MouseWorker, a_failing_move_prints_and_the_loop_goes_on) {
+    fake.mouse->fail_moves("cannot warp");
+    start();
+    ASSERT_TRUE(out_buf.wait_for_lines(2));
+    stop();
+    const std::string text = out_buf.text();
+    EXPECT_EQ(text.substr(0, text.find('\n') + 1), "Mouse error: cannot warp\n");
+}
+
+TEST_F(MouseWorker, an_unreadable_start_position_prints_once_and_ends_the_emulator) {
+    fake.mouse->fail_position_reads("no pointer");
+    start();
+    thread.join();  // ends by itself
+    EXPECT_EQ(out_buf.text(), "Mouse error: no pointer\n");
+    EXPECT_FALSE(signal->is_set()) << "the run itself goes on";
+}
+
+}  // namespace
+}  // namespace mivora

@@ -1,1 +1,117 @@
-#include <gtest/gtest.h>
+#include "test_support.h"
+
+namespace mivora {
+namespace {
+
+using namespace std::chrono_literals;
+using fake::InputEvent;
+using test::Dialog;
+
+class RunControlTest : public test::AppFixture {};
+
+TEST_F(RunControlTest, nothing_to_do_without_actions_or_mouse_emulation) {
+    app.settings.mouse_enabled_var.set(false);
+    app.toggle_enable();
+    EXPECT_EQ(view.warnings, (std::vector<Dialog>{
+                                 {"Nothing to do", "Add keys/clicks to the sequence or enable mouse movement."}}));
+    EXPECT_FALSE(app.enabled());
+    EXPECT_TRUE(view.looks.empty()) << "the look does not change";
+    EXPECT_EQ(app.running_workers(), 0u);
+}
+
+TEST_F(RunControlTest, toggling_switches_the_look_and_each_run_gets_a_fresh_signal) {
+    add_key("a", "0.05");
+    const auto idle_signal = app.stop_event();
+    EXPECT_TRUE(idle_signal->is_set()) << "no run at start-up";
+
+    app.toggle_enable();
+    EXPECT_TRUE(app.enabled());
+    EXPECT_EQ(view.look(), "RUNNING");
+    const auto run = app.stop_event();
+    EXPECT_NE(run, idle_signal);
+    EXPECT_FALSE(run->is_set());
+
+    app.toggle_enable();
+    EXPECT_FALSE(app.enabled());
+    EXPECT_EQ(view.look(), "STOPPED");
+    EXPECT_TRUE(run->is_set());
+
+    app.disable();  // on a stopped system: the stopped look again, nothing else
+    EXPECT_EQ(view.looks, (std::vector<std::string>{"RUNNING", "STOPPED", "STOPPED"}));
+    EXPECT_TRUE(workers_finish());
+}
+
+TEST_F(RunControlTest, mouse_emulation_runs_only_when_on_at_enable) {
+    add_key("a", "0.01");
+    app.settings.mouse_pattern_var.set("Circle");
+    app.settings.mouse_enabled_var.set(false);
+    app.enable();
+    ASSERT_TRUE(pump_until([&] { return app.running_workers() == 1; }));
+    app.settings.mouse_enabled_var.set(true);  // no effect until the next enable
+    std::this_thread::sleep_for(120ms);
+    EXPECT_EQ(fake.log.count(InputEvent::Type::move), 0u);
+    app.disable();
+    ASSERT_TRUE(workers_finish());
+
+    app.enable();
+    EXPECT_TRUE(wait_for_events([](auto& ev) { return test::count_type(ev, InputEvent::Type::move) >= 2; }));
+    EXPECT_EQ(app.running_workers(), 2u);
+}
+
+TEST_F(RunControlTest, an_empty_sequence_with_mouse_emulation_moves_only_the_cursor) {
+    app.enable();
+    EXPECT_TRUE(app.enabled());
+    EXPECT_TRUE(wait_for_events([](auto& ev) { return test::count_type(ev, InputEvent::Type::move) >= 3; }));
+    EXPECT_EQ(fake.log.count(InputEvent::Type::press), 0u);
+}
+
+TEST_F(RunControlTest, f12_from_the_listener_toggles_and_other_keys_do_nothing) {
+    add_key("a", "0.05");
+    app.start_hotkey_listener();
+    ASSERT_TRUE(fake.key_listener->wait_until_running(test::patience));
+    fake.key_listener->press(Key::named(NamedKey::f11));
+    fake.key_listener->press(Key::character(U'a'));
+    fake.key_listener->press(Key::named(NamedKey::f12));
+    ASSERT_TRUE(pump_until([&] { return app.enabled().load(); }));
+    EXPECT_EQ(view.looks, std::vector<std::string>{"RUNNING"});
+    fake.key_listener->press(Key::named(NamedKey::f12));
+    fake.key_listener->press(Key::named(NamedKey::f12));
+    ASSERT_TRUE(pump_until([&] { return view.looks.size() == 3; }));
+    EXPECT_EQ(view.looks, (std::vector<std::string>{"RUNNING", "STOPPED", "RUNNING"}))
+        << "two quick presses stop and restart, in order";
+}
+
+TEST_F(RunControlTest, f12_with_nothing_to_do_shows_the_warning) {
+    app.settings.mouse_enabled_var.set(false);
+    app.start_hotkey_listener();
+    ASSERT_TRUE(fake.key_listener->wait_until_running(test::patience));
+    fake.key_listener->press(Key::named(NamedKey::f12));
+    ASSERT_TRUE(pump_until([&] { return !view.warnings.empty(); }));
+    EXPECT_EQ(view.warnings.front().title, "Nothing to do");
+}
+
+TEST_F(RunControlTest, closing_during_a_hold_releases_the_key_before_shut_down_returns) {
+    add_key("a", "inf");
+    view.click_hold = "inf";
+    app.add_click();
+    app.start_hotkey_listener();
+    app.enable();
+    ASSERT_TRUE(wait_for_events([](auto& ev) { return !ev.empty(); }));
+    app.on_close();
+    EXPECT_EQ(view.look(), "STOPPED");
+    app.shut_down();
+    EXPECT_EQ(app.running_workers(), 0u);
+    EXPECT_EQ(fake.log.held(), 0u);
+    const auto events = fake.log.events();
+    EXPECT_EQ(events.back().type, InputEvent::Type::release);
+    EXPECT_EQ(test::count_type(events, InputEvent::Type::press), 1u) << "nothing is pressed after the close";
+}
+
+TEST_F(RunControlTest, the_donation_link_opens_the_https_address) {
+    app.open_donation_page();
+    ASSERT_EQ(fake.browser->opened.size(), 1u);
+    EXPECT_EQ(fake.browser->opened[0].rfind("https://", 0), 0u);
+}
+
+}  // namespace
+}  // namespace mivora
