@@ -22,7 +22,9 @@ public:
     }
 };
 
-QString from_std(const std::string& text) { return QString::fromStdString(text); }
+QString from_std(const std::string& text) {
+    return QString::fromStdString(text);
+}
 
 }  // namespace
 

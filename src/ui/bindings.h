@@ -21,8 +21,7 @@ QLineEdit* bound_entry(NumberSetting& setting, const char* name, int chars, QWid
 QCheckBox* bound_check(const QString& text, BoolSetting& setting, const char* name, QWidget* parent);
 // A read-only drop-down box offering only `values`, with no width of its own (see set_char_width).
 QComboBox* bound_choice(const QStringList& values, TextSetting& setting, const char* name, QWidget* parent);
-ValueSlider* bound_slider(int minimum, int maximum, int length, IntSetting& setting, const char* name,
-                          QWidget* parent);
+ValueSlider* bound_slider(int minimum, int maximum, int length, IntSetting& setting, const char* name, QWidget* parent);
 
 // Gives a drop-down box a width of `chars` average characters: its only width when `fixed`,
 // otherwise its natural width, from which it may be stretched.

@@ -41,7 +41,9 @@ QWidget* top_block(AutoClickerApp& app, ControlsPanel& panel, QWidget* parent) {
     return frame;
 }
 
-QLabel* label(const char* text, QWidget* parent) { return new QLabel(QString::fromUtf8(text), parent); }
+QLabel* label(const char* text, QWidget* parent) {
+    return new QLabel(QString::fromUtf8(text), parent);
+}
 
 QWidget* settings_area(Settings& settings, QWidget* parent) {
     auto* area = new QWidget(parent);
@@ -57,9 +59,9 @@ QWidget* settings_area(Settings& settings, QWidget* parent) {
     QLabel* pattern = label("Mouse movement pattern:", area);
     pattern->setFont(ui_font("Segoe UI", 9, true));
     stack->stack(pattern, Place::left);
-    QComboBox* patterns =
-        bound_choice({QStringLiteral("Random"), QStringLiteral("Circle"), QStringLiteral("Square"), QStringLiteral("None")},
-                     settings.mouse_pattern_var, "mouse_pattern_var", area);
+    QComboBox* patterns = bound_choice(
+        {QStringLiteral("Random"), QStringLiteral("Circle"), QStringLiteral("Square"), QStringLiteral("None")},
+        settings.mouse_pattern_var, "mouse_pattern_var", area);
     set_char_width(patterns, 18, true);
     stack->stack(patterns, Place::left, vertical(0, 10));
     stack->stack(bound_check(QStringLiteral("Emulate mouse while enabled"), settings.mouse_enabled_var,

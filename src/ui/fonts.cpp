@@ -20,8 +20,8 @@ void substitute(const QString& family, const QStringList& candidates) {
 
 void install_font_substitutes() {
     // Open Sans is a humanist sans serif like Segoe UI; the others are the usual fallbacks.
-    substitute(QStringLiteral("Segoe UI"), {QStringLiteral("Open Sans"), QStringLiteral("Liberation Sans"),
-                                            QStringLiteral("DejaVu Sans")});
+    substitute(QStringLiteral("Segoe UI"),
+               {QStringLiteral("Open Sans"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
     substitute(QStringLiteral("Consolas"), {QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono")});
 }
 

@@ -38,18 +38,21 @@ void set_text_color(QLabel* label, const char* color) {
     label->setPalette(palette);
 }
 
-QString from_view(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString from_view(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 // The tip wraps at 900 pixels and is as wide as its longest line.
 QLabel* tip_line(QWidget* parent) {
-    auto* tip = new QLabel(QStringLiteral("Tip: Press F12 at any time to enable/disable. Mark an action as Important to "
-                                          "add a thinking pause before it. Do not use where automation is forbidden."),
-                           parent);
+    auto* tip =
+        new QLabel(QStringLiteral("Tip: Press F12 at any time to enable/disable. Mark an action as Important to "
+                                  "add a thinking pause before it. Do not use where automation is forbidden."),
+                   parent);
     tip->setObjectName(QStringLiteral("tip_label"));
     tip->setWordWrap(true);
     set_text_color(tip, "gray");
-    const QRect lines = QFontMetrics(tip->font()).boundingRect(QRect(0, 0, tip_wrap_width, 100000),
-                                                              Qt::TextWordWrap, tip->text());
+    const QRect lines =
+        QFontMetrics(tip->font()).boundingRect(QRect(0, 0, tip_wrap_width, 100000), Qt::TextWordWrap, tip->text());
     const QMargins m = tip->contentsMargins();
     tip->setFixedWidth(std::min(tip_wrap_width, lines.width()) + m.left() + m.right() + 2 * tip->margin());
     return tip;
@@ -67,7 +70,8 @@ void build_footer(WeightedGrid& stack, AutoClickerApp& app) {
     set_text_color(notice, "gray");
     stack.stack(notice, Place::centred, vertical(0, 2));
 
-    auto* link = new PressLabel(from_view(DONATION_ADDRESS), [&app] { app.open_donation_page(); }, parent);
+    auto* link = new PressLabel(
+        from_view(DONATION_ADDRESS), [&app] { app.open_donation_page(); }, parent);
     link->setObjectName(QStringLiteral("donation_link"));
     link->setFont(ui_font("Segoe UI", 8, false, true));
     set_text_color(link, "blue");

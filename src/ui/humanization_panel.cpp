@@ -89,11 +89,10 @@ QGroupBox* build_humanization_panel(Settings& s, QWidget* parent) {
 
     Group pauses("Pauses & Breaks", panel);
     pauses.entry("Long-tail chance (%):", s.longtail_prob_var, "longtail_prob_var");
-    pauses.range("Long-tail range (s):", s.longtail_min_var, "longtail_min_var", s.longtail_max_var,
-                 "longtail_max_var", "range_frame");
+    pauses.range("Long-tail range (s):", s.longtail_min_var, "longtail_min_var", s.longtail_max_var, "longtail_max_var",
+                 "range_frame");
     pauses.entry("Break chance/cycle (%):", s.break_prob_var, "break_prob_var");
-    pauses.range("Break range (s):", s.break_min_var, "break_min_var", s.break_max_var, "break_max_var",
-                 "break_frame");
+    pauses.range("Break range (s):", s.break_min_var, "break_min_var", s.break_max_var, "break_max_var", "break_frame");
 
     int column = 0;
     for (const Group* group : {&delays, &timing, &pauses})

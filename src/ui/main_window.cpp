@@ -30,7 +30,9 @@ QString app_title() {
     return QStringLiteral("Mivora v") + QString::fromLatin1(APP_VERSION.data(), APP_VERSION.size());
 }
 
-QString from_std(const std::string& text) { return QString::fromStdString(text); }
+QString from_std(const std::string& text) {
+    return QString::fromStdString(text);
+}
 
 }  // namespace
 
@@ -81,22 +83,37 @@ void MainWindow::build_ui(AutoClickerApp& app) {
     enable_btn_ = controls.enable_btn;
     status_label_ = controls.status_label;
     settings_canvas_ = controls.canvas;
-    qApp->installEventFilter(new WheelRule([canvas = settings_canvas_](int steps) { canvas->scroll_units(steps); }, this));
+    qApp->installEventFilter(
+        new WheelRule([canvas = settings_canvas_](int steps) { canvas->scroll_units(steps); }, this));
 
     grid->add(build_humanization_panel(app.settings, main_frame), 1, 0, Place::full_width, vertical(10, 5), 1, 2);
     build_footer(*stack, app);
 }
 
-void MainWindow::show_eula() { mivora::show_eula(this); }
+void MainWindow::show_eula() {
+    mivora::show_eula(this);
+}
 
-std::string MainWindow::key_name_text() { return key_combo_->currentText().toStdString(); }
-std::string MainWindow::key_hold_text() { return hold_entry_->text().toStdString(); }
-std::string MainWindow::click_type_text() { return click_combo_->currentText().toStdString(); }
-std::string MainWindow::click_hold_text() { return click_hold_entry_->text().toStdString(); }
+std::string MainWindow::key_name_text() {
+    return key_combo_->currentText().toStdString();
+}
+std::string MainWindow::key_hold_text() {
+    return hold_entry_->text().toStdString();
+}
+std::string MainWindow::click_type_text() {
+    return click_combo_->currentText().toStdString();
+}
+std::string MainWindow::click_hold_text() {
+    return click_hold_entry_->text().toStdString();
+}
 
-void MainWindow::clear_rows() { listbox_->clear(); }
+void MainWindow::clear_rows() {
+    listbox_->clear();
+}
 
-void MainWindow::append_row(const std::string& text) { listbox_->addItem(from_std(text)); }
+void MainWindow::append_row(const std::string& text) {
+    listbox_->addItem(from_std(text));
+}
 
 std::optional<std::size_t> MainWindow::selected_row() {
     const QModelIndexList selected = listbox_->selectionModel()->selectedIndexes();

@@ -10,7 +10,9 @@
 namespace mivora {
 namespace {
 
-int text_width(const QWidget* widget, int chars) { return chars * QFontMetrics(widget->font()).averageCharWidth(); }
+int text_width(const QWidget* widget, int chars) {
+    return chars * QFontMetrics(widget->font()).averageCharWidth();
+}
 
 QSize button_size(const QPushButton* button, QSize content) {
     QStyleOptionButton opt;
@@ -37,9 +39,9 @@ int entry_width(const QLineEdit* entry, int chars) {
     opt.state |= QStyle::State_Sunken;
     const QMargins text = entry->textMargins();
     const QMargins contents = entry->contentsMargins();
-    const QSize content(text_width(entry, chars) + 2 * text_margin + text.left() + text.right() + contents.left() +
-                            contents.right(),
-                        QFontMetrics(entry->font()).height());
+    const QSize content(
+        text_width(entry, chars) + 2 * text_margin + text.left() + text.right() + contents.left() + contents.right(),
+        QFontMetrics(entry->font()).height());
     return entry->style()->sizeFromContents(QStyle::CT_LineEdit, &opt, content, entry).width();
 }
 

@@ -36,7 +36,8 @@ public:
     }
 };
 
-QPushButton* command_button(const QString& text, QWidget* parent, AutoClickerApp& app, void (AutoClickerApp::*command)()) {
+QPushButton* command_button(const QString& text, QWidget* parent, AutoClickerApp& app,
+                            void (AutoClickerApp::*command)()) {
     auto* button = new QPushButton(text, parent);
     button->setAutoDefault(false);
     QObject::connect(button, &QPushButton::clicked, button, [&app, command] { (app.*command)(); });

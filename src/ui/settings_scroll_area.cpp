@@ -16,14 +16,18 @@ SettingsScrollArea::SettingsScrollArea(QWidget* parent) : QScrollArea(parent) {
     verticalScrollBar()->installEventFilter(this);
 }
 
-int SettingsScrollArea::unit() const { return std::max(1, viewport()->height() / 10); }
+int SettingsScrollArea::unit() const {
+    return std::max(1, viewport()->height() / 10);
+}
 
 void SettingsScrollArea::scroll_units(int steps) {
     QScrollBar* bar = verticalScrollBar();
     bar->setValue(std::clamp(bar->value() + steps * unit(), bar->minimum(), bar->maximum()));
 }
 
-void SettingsScrollArea::wheelEvent(QWheelEvent* event) { event->ignore(); }
+void SettingsScrollArea::wheelEvent(QWheelEvent* event) {
+    event->ignore();
+}
 
 void SettingsScrollArea::resizeEvent(QResizeEvent* event) {
     QScrollArea::resizeEvent(event);

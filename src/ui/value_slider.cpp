@@ -32,11 +32,17 @@ ValueSlider::ValueSlider(int minimum, int maximum, int length, QWidget* parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-int ValueSlider::value_height() const { return fontMetrics().height() + 2; }
+int ValueSlider::value_height() const {
+    return fontMetrics().height() + 2;
+}
 
-QSize ValueSlider::sizeHint() const { return {length_, value_height() + slider_->sizeHint().height()}; }
+QSize ValueSlider::sizeHint() const {
+    return {length_, value_height() + slider_->sizeHint().height()};
+}
 
-QSize ValueSlider::minimumSizeHint() const { return {0, sizeHint().height()}; }
+QSize ValueSlider::minimumSizeHint() const {
+    return {0, sizeHint().height()};
+}
 
 void ValueSlider::paintEvent(QPaintEvent*) {
     const QRect handle = static_cast<HandleSlider*>(slider_)->handle_rect().translated(slider_->pos());

@@ -8,8 +8,12 @@
 namespace mivora {
 namespace {
 
-bool stretches_across(Place place) { return place == Place::full_width || place == Place::filling; }
-bool stretches_down(Place place) { return place == Place::full_height || place == Place::filling; }
+bool stretches_across(Place place) {
+    return place == Place::full_width || place == Place::filling;
+}
+bool stretches_down(Place place) {
+    return place == Place::full_height || place == Place::filling;
+}
 
 // Shares `amount` pixels by weight. Cumulative rounding makes the parts add up to `amount` exactly.
 std::vector<int> shares(const std::vector<int>& weights, int amount) {
@@ -45,12 +49,14 @@ WeightedGrid::~WeightedGrid() {
 void WeightedGrid::add(QWidget* widget, int row, int column, Place place, Margins margins, int row_span,
                        int column_span) {
     addChildWidget(widget);
-    cells_.push_back({new QWidgetItem(widget), row, column, std::max(1, row_span), std::max(1, column_span), place,
-                      margins});
+    cells_.push_back(
+        {new QWidgetItem(widget), row, column, std::max(1, row_span), std::max(1, column_span), place, margins});
     invalidate();
 }
 
-void WeightedGrid::stack(QWidget* widget, Place place, Margins margins) { add(widget, next_row(), 0, place, margins); }
+void WeightedGrid::stack(QWidget* widget, Place place, Margins margins) {
+    add(widget, next_row(), 0, place, margins);
+}
 
 void WeightedGrid::set_column(int column, int weight, int min_size) {
     if (static_cast<int>(columns_.size()) <= column) columns_.resize(column + 1);
@@ -69,7 +75,9 @@ void WeightedGrid::addItem(QLayoutItem* item) {
     invalidate();
 }
 
-int WeightedGrid::count() const { return static_cast<int>(cells_.size()); }
+int WeightedGrid::count() const {
+    return static_cast<int>(cells_.size());
+}
 
 QLayoutItem* WeightedGrid::itemAt(int index) const {
     return index >= 0 && index < count() ? cells_[index].item : nullptr;
@@ -114,7 +122,8 @@ void widen_for_span(std::vector<int>& sizes, const Axis& axis, int first, int sp
     const int missing = needed - sum(sizes, first, span);
     if (missing <= 0) return;
     std::vector<int> weights(axis.weights.begin() + first, axis.weights.begin() + first + span);
-    if (std::all_of(weights.begin(), weights.end(), [](int w) { return w == 0; })) std::fill(weights.begin(), weights.end(), 1);
+    if (std::all_of(weights.begin(), weights.end(), [](int w) { return w == 0; }))
+        std::fill(weights.begin(), weights.end(), 1);
     const auto parts = shares(weights, missing);
     for (int i = 0; i < span; ++i) sizes[first + i] += parts[i];
 }
@@ -180,7 +189,8 @@ std::vector<int> WeightedGrid::requested_widths() const {
     }
     for (const Cell& c : cells_) {
         if (c.item->isEmpty() || c.column_span == 1) continue;
-        widen_for_span(sizes, axis, c.column, c.column_span, c.item->sizeHint().width() + c.margins.left + c.margins.right);
+        widen_for_span(sizes, axis, c.column, c.column_span,
+                       c.item->sizeHint().width() + c.margins.left + c.margins.right);
     }
     return sizes;
 }
@@ -228,7 +238,9 @@ QSize WeightedGrid::minimumSize() const {
     return total(narrowest, heights);
 }
 
-Qt::Orientations WeightedGrid::expandingDirections() const { return Qt::Horizontal | Qt::Vertical; }
+Qt::Orientations WeightedGrid::expandingDirections() const {
+    return Qt::Horizontal | Qt::Vertical;
+}
 
 void WeightedGrid::setGeometry(const QRect& rect) {
     QLayout::setGeometry(rect);

@@ -18,8 +18,12 @@ struct Margins {
     int bottom = 0;
 };
 
-inline constexpr Margins horizontal(int before, int after) { return {before, after, 0, 0}; }
-inline constexpr Margins vertical(int before, int after) { return {0, 0, before, after}; }
+inline constexpr Margins horizontal(int before, int after) {
+    return {before, after, 0, 0};
+}
+inline constexpr Margins vertical(int before, int after) {
+    return {0, 0, before, after};
+}
 inline constexpr Margins operator+(Margins a, Margins b) {
     return {a.left + b.left, a.right + b.right, a.top + b.top, a.bottom + b.bottom};
 }

@@ -4,7 +4,9 @@
 
 namespace mivora {
 
-int wheel_steps(int delta) { return -delta / 120; }  // integer division truncates toward zero
+int wheel_steps(int delta) {
+    return -delta / 120;
+}  // integer division truncates toward zero
 
 WheelRule::WheelRule(std::function<void(int)> scroll, QObject* parent) : QObject(parent), scroll_(std::move(scroll)) {}
 

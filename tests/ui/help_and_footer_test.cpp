@@ -23,7 +23,9 @@ using mivora::test::Harness;
 
 namespace {
 
-QString from_view(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString from_view(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 }  // namespace
 
@@ -121,8 +123,9 @@ private slots:
 
     void footer_shows_the_tip_notice_and_link() {
         auto* tip = h->find<QLabel>("tip_label");
-        QCOMPARE(tip->text(), QStringLiteral("Tip: Press F12 at any time to enable/disable. Mark an action as Important to add "
-                                             "a thinking pause before it. Do not use where automation is forbidden."));
+        QCOMPARE(tip->text(),
+                 QStringLiteral("Tip: Press F12 at any time to enable/disable. Mark an action as Important to add "
+                                "a thinking pause before it. Do not use where automation is forbidden."));
         QVERIFY(tip->wordWrap());
         QVERIFY(tip->width() <= 900);
         QCOMPARE(tip->palette().color(QPalette::WindowText), QColor(QStringLiteral("gray")));

@@ -5,6 +5,7 @@
 #include "ui/settings_scroll_area.h"
 #include "ui_harness.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -14,7 +15,9 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSlider>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -189,6 +192,39 @@ private slots:
         QVERIFY(h->app.sequence().empty());
     }
 
+    void bad_input_shows_its_error_dialog_and_keeps_every_text() {
+        QVERIFY(h->show());
+        struct Case {
+            const char* key;
+            const char* hold;
+            const char* title;
+            const char* message;
+        };
+        const Case cases[] = {
+            {"space", "-1", "Invalid duration", "Hold time must be a number >= 0."},
+            {"nokey", "0.1", "Invalid key", nullptr},  // the resolver's message, shown unchanged
+        };
+        for (const Case& c : cases) {
+            h->find<QComboBox>("key_combo")->setEditText(QString::fromLatin1(c.key));
+            h->find<QLineEdit>("hold_entry")->setText(QString::fromLatin1(c.hold));
+            QString title, text;
+            QTimer::singleShot(0, [&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (!box) return;
+                title = box->windowTitle();
+                text = box->text();
+                box->close();
+            });
+            QTest::keyClick(h->find<QComboBox>("key_combo"), Qt::Key_Return);  // returns when the box is closed
+            QCOMPARE(title, QString::fromLatin1(c.title));
+            if (c.message) QCOMPARE(text, QString::fromLatin1(c.message));
+            QVERIFY(text.contains(QString::fromLatin1(c.key)) || c.message);
+            QCOMPARE(h->find<QComboBox>("key_combo")->currentText(), QString::fromLatin1(c.key));
+            QCOMPARE(h->find<QLineEdit>("hold_entry")->text(), QString::fromLatin1(c.hold));
+        }
+        QCOMPARE(h->find<QListWidget>("listbox")->count(), 0);
+    }
+
     void add_buttons_add_rows_and_edit_buttons_act_on_the_selected_row() {
         auto* list = h->find<QListWidget>("listbox");
         h->button(QStringLiteral("Add Click"))->click();
@@ -197,8 +233,9 @@ private slots:
         h->find<QLineEdit>("hold_entry")->setText(QStringLiteral("0.25"));
         h->button(QStringLiteral("Add Key"))->click();
         h->button(QStringLiteral("Add Click"))->click();
-        QCOMPARE(rows_of(list), (QStringList{QStringLiteral("[CLICK] Left (0.05s)"), QStringLiteral("[KEY] space (0.25s)"),
-                                             QStringLiteral("[CLICK] Middle (0.05s)")}));
+        QCOMPARE(rows_of(list),
+                 (QStringList{QStringLiteral("[CLICK] Left (0.05s)"), QStringLiteral("[KEY] space (0.25s)"),
+                              QStringLiteral("[CLICK] Middle (0.05s)")}));
         QCOMPARE(list->selectedItems().size(), 1);
         QCOMPARE(list->selectedItems().first()->text(), QStringLiteral("[CLICK] Middle (0.05s)"));
 
@@ -210,7 +247,8 @@ private slots:
         QCOMPARE(rows_of(list).at(1), QStringLiteral("[CLICK] Left (0.05s)  ***IMPORTANT***"));
         QCOMPARE(list->selectedItems().first()->text(), rows_of(list).at(1));
         h->button(QStringLiteral("Remove"))->click();
-        QCOMPARE(rows_of(list), (QStringList{QStringLiteral("[KEY] space (0.25s)"), QStringLiteral("[CLICK] Middle (0.05s)")}));
+        QCOMPARE(rows_of(list),
+                 (QStringList{QStringLiteral("[KEY] space (0.25s)"), QStringLiteral("[CLICK] Middle (0.05s)")}));
         h->button(QStringLiteral("Clear"))->click();
         QCOMPARE(list->count(), 0);
         QVERIFY(h->app.sequence().empty());

@@ -1,15 +1,17 @@
 #include "ui_harness.h"
 
+#include <QtTest/qtestspontaneevent.h>
 #include <QApplication>
 #include <QPushButton>
 #include <QTest>
 #include <QWheelEvent>
 #include <QWindow>
-#include <QtTest/qtestspontaneevent.h>
 
 namespace mivora::test {
 
-Harness::Harness() { window.build_ui(app); }
+Harness::Harness() {
+    window.build_ui(app);
+}
 
 bool Harness::show(int width, int height) {
     window.resize(width, height);
@@ -34,12 +36,14 @@ QPushButton* Harness::button(const QString& text) const {
 void turn_wheel(QWidget* target, int delta) {
     QWidget* top = target->window();
     const QPoint local = target->rect().center();
-    QWheelEvent event(target->mapTo(top, local), target->mapToGlobal(local), QPoint(), QPoint(0, delta),
-                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent event(target->mapTo(top, local), target->mapToGlobal(local), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
     QSpontaneKeyEvent::setSpontaneous(&event);
     QCoreApplication::sendEvent(top->windowHandle(), &event);
 }
 
-QColor background_of(QWidget* widget) { return widget->grab().toImage().pixelColor(4, 4); }
+QColor background_of(QWidget* widget) {
+    return widget->grab().toImage().pixelColor(4, 4);
+}
 
 }  // namespace mivora::test
