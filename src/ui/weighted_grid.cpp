@@ -43,7 +43,7 @@ WeightedGrid::WeightedGrid(QWidget* parent) : QLayout(parent) {
 }
 
 WeightedGrid::~WeightedGrid() {
-    while (QLayoutItem* item = takeAt(0)) delete item;
+    for (const Cell& c : cells_) delete c.item;  // the items only; the widgets belong to their parent
 }
 
 void WeightedGrid::add(QWidget* widget, int row, int column, Place place, Margins margins, int row_span,
