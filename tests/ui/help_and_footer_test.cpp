@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -119,6 +120,23 @@ private slots:
         QCOMPARE(second->size(), QSize(650, 520));
         QCOMPARE(second->findChild<QPlainTextEdit*>()->verticalScrollBar()->value(), 0);
         QCOMPARE(h->window.findChildren<QDialog*>().size(), 1);
+    }
+
+    void wheel_over_the_about_dialog_scrolls_it_and_the_settings_area() {
+        h->window.setMinimumSize(0, 0);
+        h->resize(900, 620);  // short enough for the settings area to scroll
+        auto* canvas = h->find<QScrollArea>("ctrl_scroll_canvas");
+        QScrollBar* settings = canvas->verticalScrollBar();
+        QVERIFY(settings->maximum() > 0);
+        QDialog* dialog = open_about();
+        QVERIFY(dialog);
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        auto* text = dialog->findChild<QPlainTextEdit*>();
+        QVERIFY(text->verticalScrollBar()->maximum() > 0);
+
+        test::turn_wheel(text->viewport(), -120);
+        QCOMPARE(settings->value(), std::min(settings->maximum(), std::max(1, canvas->viewport()->height() / 10)));
+        QVERIFY(text->verticalScrollBar()->value() > 0);
     }
 
     void footer_shows_the_tip_notice_and_link() {

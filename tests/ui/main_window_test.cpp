@@ -12,10 +12,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSlider>
-#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 
@@ -97,6 +97,9 @@ private slots:
         QCOMPARE(list->selectionMode(), QAbstractItemView::SingleSelection);
         QCOMPARE(list->font().family(), QStringLiteral("Consolas"));
         QCOMPARE(list->font().pointSize(), 10);
+        list->addItem(QStringLiteral("[KEY] space (0.10s)"));  // a row to measure
+        QCOMPARE(list->sizeHint().height(), 16 * list->sizeHintForRow(0) + 2 * list->frameWidth());
+        list->clear();
         QCOMPARE(h->find<QPushButton>("enable_btn")->text(), QStringLiteral("Enable (F12)"));
         QCOMPARE(h->find<QLabel>("status_label")->text(), QStringLiteral("STOPPED"));
     }
