@@ -1,0 +1,54 @@
+#include "error_trap.h"
+
+#include "platform/input.h"
+
+#include <cstdio>
+#include <mutex>
+
+namespace mivora::x11 {
+namespace {
+
+// Xlib has one error handler for the whole process; each thread points it at its innermost trap.
+thread_local ErrorTrap* current_trap = nullptr;
+std::once_flag handler_installed;
+
+}  // namespace
+
+ErrorTrap::ErrorTrap(::Display* display)
+    : display_(display), first_serial_(NextRequest(display)), outer_(current_trap) {
+    std::call_once(handler_installed, [] { XSetErrorHandler(&ErrorTrap::on_error); });
+    current_trap = this;
+}
+
+ErrorTrap::~ErrorTrap() { current_trap = outer_; }
+
+void ErrorTrap::check(std::string_view what) const {
+    if (error_) throw InputError(std::string(what) + ": " + describe_x_error(display_, *error_));
+}
+
+void ErrorTrap::sync_and_check(std::string_view what) const {
+    XSync(display_, False);
+    check(what);
+}
+
+int ErrorTrap::on_error(::Display* display, XErrorEvent* event) {
+    // An error belongs to the innermost trap on this thread that covers its display and request;
+    // errors of requests sent before the trap was made are not its business.
+    for (ErrorTrap* trap = current_trap; trap != nullptr; trap = trap->outer_) {
+        if (trap->display_ == display && event->serial >= trap->first_serial_) {
+            if (!trap->error_) trap->error_ = *event;
+            return 0;
+        }
+    }
+    std::fprintf(stderr, "Mivora: X error: %s\n", describe_x_error(display, *event).c_str());
+    return 0;
+}
+
+std::string describe_x_error(::Display* display, const XErrorEvent& event) {
+    char text[256] = {};
+    XGetErrorText(display, event.error_code, text, sizeof text);
+    return std::string(text) + " in request " + std::to_string(event.request_code) + "." +
+           std::to_string(event.minor_code);
+}
+
+}  // namespace mivora::x11

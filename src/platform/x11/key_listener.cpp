@@ -1,0 +1,97 @@
+#include "key_listener.h"
+
+#include "error_trap.h"
+#include "platform/input.h"
+#include "session.h"
+
+#include <X11/XKBlib.h>
+#include <X11/extensions/XInput2.h>
+#include <X11/keysym.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <optional>
+
+namespace mivora::x11 {
+namespace {
+
+// Sets up raw key events on `display`; returns the XInput opcode, or nothing when XInput 2 is missing.
+std::optional<int> watch_raw_key_presses(::Display* display) {
+    int opcode = 0, event_base = 0, error_base = 0;
+    if (!XQueryExtension(display, "XInputExtension", &opcode, &event_base, &error_base)) return std::nullopt;
+    // Announcing 2.2 (any 2.x server will do) asks for raw events even while another client holds
+    // a keyboard grab, as an open menu does; under 2.0 rules those presses would be lost.
+    int major = 2, minor = 2;
+    if (XIQueryVersion(display, &major, &minor) != Success || major < 2) return std::nullopt;
+
+    // Raw events reach a client once for every root window it selected them on, so one root is
+    // enough and more would report each press once per screen. Master devices only: selecting
+    // slaves as well delivers each press twice (once from the slave, once from its master).
+    unsigned char mask_bits[XIMaskLen(XI_RawKeyPress)] = {};
+    XISetMask(mask_bits, XI_RawKeyPress);
+    XIEventMask mask{XIAllMasterDevices, static_cast<int>(sizeof mask_bits), mask_bits};
+    ErrorTrap trap(display);
+    XISelectEvents(display, DefaultRootWindow(display), &mask, 1);
+    XSync(display, False);
+    if (trap.failed()) return std::nullopt;
+    return opcode;
+}
+
+}  // namespace
+
+X11KeyListener::X11KeyListener(std::shared_ptr<SyntheticPresses> own_f12, std::string display_name)
+    : own_f12_(std::move(own_f12)), display_name_(std::move(display_name)), wake_fd_(eventfd(0, EFD_CLOEXEC)) {}
+
+X11KeyListener::~X11KeyListener() {
+    if (wake_fd_ >= 0) close(wake_fd_);
+}
+
+void X11KeyListener::stop() {
+    stopped_ = true;
+    const std::uint64_t one = 1;
+    if (wake_fd_ >= 0) [[maybe_unused]] const auto written = write(wake_fd_, &one, sizeof one);
+}
+
+void X11KeyListener::run(const std::function<void(Key)>& on_press) {
+    if (stopped_ || wake_fd_ < 0) return;
+    std::optional<DisplayConnection> connection;
+    try {
+        connection.emplace(display_name_);
+    } catch (const InputError&) {
+        return;
+    }
+    ::Display* display = connection->get();
+    const std::optional<int> xinput = watch_raw_key_presses(display);
+    if (!xinput) return;
+
+    const int x_fd = ConnectionNumber(display);
+    while (!stopped_) {
+        while (!stopped_ && XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == MappingNotify) {
+                XRefreshKeyboardMapping(&event.xmapping);
+                continue;
+            }
+            XGenericEventCookie& cookie = event.xcookie;
+            if (cookie.type != GenericEvent || cookie.extension != *xinput || !XGetEventData(display, &cookie)) continue;
+            bool f12 = false;
+            if (cookie.evtype == XI_RawKeyPress) {
+                const auto* raw = static_cast<const XIRawEvent*>(cookie.data);
+                f12 = !(raw->flags & XIKeyRepeat) &&
+                      XkbKeycodeToKeysym(display, static_cast<KeyCode>(raw->detail), 0, 0) == XK_F12;
+            }
+            XFreeEventData(display, &cookie);
+            if (f12 && !own_f12_->claim()) on_press(Key::named(NamedKey::f12));
+        }
+        if (stopped_) break;
+        pollfd fds[2] = {{x_fd, POLLIN, 0}, {wake_fd_, POLLIN, 0}};
+        if (poll(fds, 2, -1) < 0 && errno != EINTR) return;
+        // A broken connection is left to XPending, which hands it to the process's I/O error handler.
+    }
+}
+
+}  // namespace mivora::x11

@@ -1,0 +1,168 @@
+#include "keyboard.h"
+
+#include "error_trap.h"
+#include "keyboard_map.h"
+#include "keysyms.h"
+
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+namespace mivora::x11 {
+namespace {
+
+std::string describe_key(Key key) {
+    return key.is_named() ? std::string(named_key_name(key.named_key())) : describe_character(key.character_value());
+}
+
+KeyRemapper make_remapper(Session& session) {
+    std::lock_guard lock(session.mutex);
+    ::Display* display = session.display.get();
+    return KeyRemapper(display, KeyboardMap(display).unused_codes());
+}
+
+}  // namespace
+
+X11Keyboard::X11Keyboard(std::shared_ptr<Session> session, std::shared_ptr<SyntheticPresses> own_f12)
+    : session_(std::move(session)),
+      own_f12_(std::move(own_f12)),
+      display_(session_->display.get()),
+      remapper_(make_remapper(*session_)) {
+    restorer_ = std::thread([this] { restore_lent_codes(); });
+}
+
+X11Keyboard::~X11Keyboard() {
+    {
+        std::lock_guard lock(session_->mutex);
+        stopping_ = true;
+    }
+    restore_wakeup_.notify_all();
+    restorer_.join();
+
+    std::lock_guard lock(session_->mutex);
+    try {
+        ErrorTrap trap(display_);
+        for (std::size_t code = 0; code < downs_.size(); ++code) {
+            if (downs_[code] > 0) XTestFakeKeyEvent(display_, static_cast<unsigned>(code), False, CurrentTime);
+        }
+        downs_.fill(0);
+        held_.clear();
+        remapper_.restore_all();
+        trap.sync_and_check("Cannot release the keys still down");
+    } catch (const InputError& e) {
+        std::fprintf(stderr, "Mivora: %s\n", e.what());
+    }
+}
+
+void X11Keyboard::press(Key key) {
+    std::lock_guard lock(session_->mutex);
+    const auto held = std::find_if(held_.begin(), held_.end(), [&](const Held& h) { return h.key == key; });
+    if (held != held_.end()) {
+        ++held->presses;
+        return;
+    }
+    ErrorTrap trap(display_);
+    Held h = place(key);
+    const bool sends_f12 = key == Key::named(NamedKey::f12) && downs_[h.code] == 0;
+    if (sends_f12) own_f12_->note();
+    if (h.shift) key_down(*h.shift);
+    key_down(h.code);
+    XFlush(display_);
+    held_.push_back(h);
+    trap.check("Cannot press " + describe_key(key));
+}
+
+void X11Keyboard::release(Key key) {
+    std::lock_guard lock(session_->mutex);
+    const auto held = std::find_if(held_.begin(), held_.end(), [&](const Held& h) { return h.key == key; });
+    if (held == held_.end() || --held->presses > 0) return;
+    const Held h = *held;
+    held_.erase(held);
+    ErrorTrap trap(display_);
+    key_up(h.code);
+    if (h.shift) key_up(*h.shift);
+    XFlush(display_);
+    if (h.lent) {
+        remapper_.give_back(*h.lent, KeyRemapper::Clock::now());
+        restore_wakeup_.notify_all();
+    }
+    trap.check("Cannot release " + describe_key(key));
+}
+
+// Finds where the key is on the keyboard now, lending a spare code when it is nowhere.
+X11Keyboard::Held X11Keyboard::place(Key key) {
+    Held h{key, 0, std::nullopt, std::nullopt, 1};
+    const KeyboardMap map(display_);
+    if (key.is_named()) {
+        const KeySym sym = named_key_keysym(key.named_key());
+        if (sym == NoSymbol) throw InputError("Cannot press key number " + std::to_string(key.code) + ": no such key");
+        const auto code = map.find_keysym(sym);
+        h.code = code ? *code : lend(key, sym);
+        if (!code) h.lent = h.code;
+        return h;
+    }
+    const char32_t c = key.character_value();
+    std::optional<KeyPlace> place = map.find_character(c);
+    if (!place) {
+        const KeySym sym = character_keysym(c);
+        if (sym == NoSymbol) throw InputError("Cannot type " + describe_character(c) + ": no X key symbol stands for it");
+        h.lent = lend(key, sym);
+        // The lent code holds the letter on one level: look again to learn whether Shift is needed.
+        place = KeyboardMap(display_).find_character(c);
+        if (!place) place = KeyPlace{*h.lent, false};
+    }
+    h.code = place->code;
+    if (place->shift) {
+        h.shift = map.find_keysym(XK_Shift_L);
+        if (!h.shift) h.shift = map.find_keysym(XK_Shift_R);
+        if (!h.shift) {
+            if (h.lent) {
+                remapper_.give_back(*h.lent, KeyRemapper::Clock::now());
+                restore_wakeup_.notify_all();
+            }
+            throw InputError("Cannot type " + describe_character(c) + ": the keyboard has no Shift key");
+        }
+    }
+    return h;
+}
+
+KeyCode X11Keyboard::lend(Key key, KeySym sym) {
+    try {
+        return remapper_.lend(sym);
+    } catch (const InputError& e) {
+        throw InputError("Cannot type " + describe_key(key) + ", which is not on the keyboard: " + e.what());
+    }
+}
+
+void X11Keyboard::key_down(KeyCode code) {
+    if (downs_[code]++ == 0) XTestFakeKeyEvent(display_, code, True, CurrentTime);
+}
+
+void X11Keyboard::key_up(KeyCode code) {
+    if (downs_[code] == 0) return;
+    if (--downs_[code] == 0) XTestFakeKeyEvent(display_, code, False, CurrentTime);
+}
+
+// The restorer thread: puts each lent code back once its delay has passed.
+void X11Keyboard::restore_lent_codes() {
+    std::unique_lock lock(session_->mutex);
+    while (!stopping_) {
+        const auto next = remapper_.next_restore();
+        if (!next) {
+            restore_wakeup_.wait(lock);
+        } else if (KeyRemapper::Clock::now() < *next) {
+            restore_wakeup_.wait_until(lock, *next);
+        } else {
+            try {
+                remapper_.restore_due(KeyRemapper::Clock::now());
+            } catch (const InputError& e) {
+                std::fprintf(stderr, "Mivora: %s\n", e.what());
+            }
+        }
+    }
+}
+
+}  // namespace mivora::x11

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "key_remapper.h"
+#include "platform/input.h"
+#include "session.h"
+#include "synthetic_presses.h"
+
+#include <array>
+#include <condition_variable>
+#include <memory>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace mivora::x11 {
+
+// Presses keys through XTest on the shared connection. A key the keyboard map lacks is typed
+// through a lent spare key code; a character on the Shift level is typed with Shift held around
+// it. Presses are counted per key code, so a key pressed twice goes up only with its last
+// release, and whatever is still down when the keyboard is destroyed is released then.
+class X11Keyboard final : public Keyboard {
+public:
+    // `own_f12` is told of every F12 press sent, for the key listener to ignore.
+    X11Keyboard(std::shared_ptr<Session> session, std::shared_ptr<SyntheticPresses> own_f12);
+    ~X11Keyboard() override;
+    X11Keyboard(const X11Keyboard&) = delete;
+    X11Keyboard& operator=(const X11Keyboard&) = delete;
+
+    void press(Key key) override;
+    // Releasing a key that is not down does nothing.
+    void release(Key key) override;
+
+private:
+    struct Held {
+        Key key;
+        KeyCode code = 0;
+        std::optional<KeyCode> shift;
+        std::optional<KeyCode> lent;
+        int presses = 1;
+    };
+
+    Held place(Key key);
+    KeyCode lend(Key key, KeySym sym);
+    void key_down(KeyCode code);
+    void key_up(KeyCode code);
+    void restore_lent_codes();
+
+    std::shared_ptr<Session> session_;
+    std::shared_ptr<SyntheticPresses> own_f12_;
+    ::Display* display_;
+    KeyRemapper remapper_;
+    std::array<int, 256> downs_{};
+    std::vector<Held> held_;
+    std::condition_variable restore_wakeup_;
+    bool stopping_ = false;
+    std::thread restorer_;
+};
+
+}  // namespace mivora::x11

@@ -1,0 +1,90 @@
+#include "mouse.h"
+
+#include "error_trap.h"
+
+#include <X11/extensions/XTest.h>
+
+#include <cstdio>
+
+namespace mivora::x11 {
+namespace {
+
+unsigned x_button(MouseButton button) {
+    switch (button) {
+        case MouseButton::left: return Button1;
+        case MouseButton::middle: return Button2;
+        case MouseButton::right: return Button3;
+    }
+    return Button1;
+}
+
+const char* button_name(MouseButton button) {
+    switch (button) {
+        case MouseButton::left: return "the left button";
+        case MouseButton::middle: return "the middle button";
+        case MouseButton::right: return "the right button";
+    }
+    return "a button";
+}
+
+}  // namespace
+
+X11Mouse::X11Mouse(std::shared_ptr<Session> session)
+    : session_(std::move(session)), display_(session_->display.get()) {}
+
+X11Mouse::~X11Mouse() {
+    std::lock_guard lock(session_->mutex);
+    try {
+        ErrorTrap trap(display_);
+        for (MouseButton button : {MouseButton::left, MouseButton::right, MouseButton::middle}) {
+            if (downs_[static_cast<std::size_t>(button)] > 0) {
+                XTestFakeButtonEvent(display_, x_button(button), False, CurrentTime);
+            }
+        }
+        trap.sync_and_check("Cannot release the mouse buttons still down");
+    } catch (const InputError& e) {
+        std::fprintf(stderr, "Mivora: %s\n", e.what());
+    }
+}
+
+void X11Mouse::press(MouseButton button) {
+    std::lock_guard lock(session_->mutex);
+    ErrorTrap trap(display_);
+    if (downs_[static_cast<std::size_t>(button)]++ == 0) {
+        XTestFakeButtonEvent(display_, x_button(button), True, CurrentTime);
+        XFlush(display_);
+    }
+    trap.check(std::string("Cannot press ") + button_name(button));
+}
+
+void X11Mouse::release(MouseButton button) {
+    std::lock_guard lock(session_->mutex);
+    int& downs = downs_[static_cast<std::size_t>(button)];
+    if (downs == 0 || --downs > 0) return;
+    ErrorTrap trap(display_);
+    XTestFakeButtonEvent(display_, x_button(button), False, CurrentTime);
+    XFlush(display_);
+    trap.check(std::string("Cannot release ") + button_name(button));
+}
+
+Point X11Mouse::position() {
+    std::lock_guard lock(session_->mutex);
+    ErrorTrap trap(display_);
+    Window root = 0, child = 0;
+    int root_x = 0, root_y = 0, window_x = 0, window_y = 0;
+    unsigned mask = 0;
+    XQueryPointer(display_, DefaultRootWindow(display_), &root, &child, &root_x, &root_y, &window_x, &window_y,
+                  &mask);
+    trap.check("Cannot read the pointer position");
+    return {root_x, root_y};
+}
+
+void X11Mouse::move_to(Point p) {
+    std::lock_guard lock(session_->mutex);
+    ErrorTrap trap(display_);
+    XTestFakeMotionEvent(display_, DefaultScreen(display_), p.x, p.y, CurrentTime);
+    XFlush(display_);
+    trap.check("Cannot move the pointer");
+}
+
+}  // namespace mivora::x11

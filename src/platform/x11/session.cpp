@@ -1,0 +1,44 @@
+#include "session.h"
+
+#include "platform/input.h"
+
+#include <X11/XKBlib.h>
+#include <X11/extensions/XTest.h>
+
+#include <cstdlib>
+
+namespace mivora::x11 {
+namespace {
+
+std::string describe(const std::string& name) {
+    if (!name.empty()) return "\"" + name + "\"";
+    const char* env = std::getenv("DISPLAY");
+    if (env == nullptr || *env == '\0') return "(DISPLAY is not set)";
+    return "\"" + std::string(env) + "\"";
+}
+
+}  // namespace
+
+DisplayConnection::DisplayConnection(const std::string& name)
+    : display_(XOpenDisplay(name.empty() ? nullptr : name.c_str())) {
+    if (display_ == nullptr) throw InputError("Cannot open the X display " + describe(name));
+}
+
+DisplayConnection::~DisplayConnection() { XCloseDisplay(display_); }
+
+std::string DisplayConnection::name() const { return DisplayString(display_); }
+
+Session::Session(const std::string& display_name) : display(display_name) {
+    int event_base = 0, error_base = 0, major = 0, minor = 0;
+    if (!XTestQueryExtension(display.get(), &event_base, &error_base, &major, &minor)) {
+        throw InputError("The X server " + display.name() + " has no XTEST extension to synthesise input");
+    }
+    int opcode = 0;
+    major = XkbMajorVersion;
+    minor = XkbMinorVersion;
+    if (!XkbQueryExtension(display.get(), &opcode, &event_base, &error_base, &major, &minor)) {
+        throw InputError("The X server " + display.name() + " has no usable XKEYBOARD extension");
+    }
+}
+
+}  // namespace mivora::x11

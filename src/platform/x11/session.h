@@ -1,0 +1,38 @@
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <mutex>
+#include <string>
+
+namespace mivora::x11 {
+
+// One connection to an X server, closed on destruction.
+class DisplayConnection {
+public:
+    // Opens the named display, or $DISPLAY when `name` is empty. Throws InputError naming the display.
+    explicit DisplayConnection(const std::string& name = {});
+    ~DisplayConnection();
+    DisplayConnection(const DisplayConnection&) = delete;
+    DisplayConnection& operator=(const DisplayConnection&) = delete;
+
+    ::Display* get() const { return display_; }
+    // The display's name as Xlib resolved it (":0"), for opening further connections to it.
+    std::string name() const;
+
+private:
+    ::Display* display_ = nullptr;
+};
+
+// The connection the keyboard, mouse and screen share. Xlib connections are not safe to use from
+// two threads at once, so every use of `display` holds `mutex`.
+struct Session {
+    // Opens the display and checks that it can synthesise input (XTEST) and describe its keyboard
+    // (XKEYBOARD). Throws InputError.
+    explicit Session(const std::string& display_name = {});
+
+    DisplayConnection display;
+    std::mutex mutex;
+};
+
+}  // namespace mivora::x11

@@ -1,0 +1,265 @@
+// GoogleTest before any X11 header, whose macros (None, Bool, Status) would break its names.
+#include <gtest/gtest.h>
+
+#include "platform/x11/key_listener.h"
+#include "platform/x11/keyboard.h"
+#include "platform/x11/session.h"
+#include "platform/x11/synthetic_presses.h"
+#include "x11_test_support.h"
+
+#include <X11/extensions/XInput2.h>
+#include <X11/keysym.h>
+#include <signal.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <future>
+
+extern char** environ;
+
+namespace mivora::x11::testing {
+namespace {
+
+using Clock = SyntheticPresses::Clock;
+
+TEST(SyntheticPresses, each_noted_press_hides_exactly_one_arriving_press) {
+    SyntheticPresses own(1000ms);
+    const auto t0 = Clock::now();
+    own.note(t0);
+    own.note(t0);
+    EXPECT_TRUE(own.claim(t0 + 10ms));
+    EXPECT_TRUE(own.claim(t0 + 20ms));
+    EXPECT_FALSE(own.claim(t0 + 30ms));
+}
+
+TEST(SyntheticPresses, a_press_that_never_arrives_stops_hiding_after_its_lifetime) {
+    SyntheticPresses own(1000ms);
+    const auto t0 = Clock::now();
+    own.note(t0);
+    EXPECT_FALSE(own.claim(t0 + 1500ms));
+    own.note(t0 + 2000ms);
+    EXPECT_TRUE(own.claim(t0 + 2900ms));
+}
+
+TEST(SyntheticPresses, a_withdrawn_press_hides_nothing) {
+    SyntheticPresses own;
+    own.note();
+    own.withdraw();
+    EXPECT_FALSE(own.claim());
+}
+
+// Runs a listener on its own thread and collects what it reports.
+class RunningListener {
+public:
+    explicit RunningListener(std::shared_ptr<SyntheticPresses> own_f12, std::string display_name = {})
+        : listener_(std::move(own_f12), std::move(display_name)) {
+        finished_ = std::async(std::launch::async, [this] {
+            listener_.run([this](Key key) {
+                {
+                    std::lock_guard lock(mutex_);
+                    reports_.push_back(key);
+                }
+                reported_.notify_all();
+            });
+        });
+    }
+
+    ~RunningListener() { stop(); }
+
+    // Taps F12 on `display` until the listener reports it, proving it is listening, then forgets
+    // that report.
+    bool wait_until_listening(const Connection& display) {
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            display.tap(XK_F12);
+            if (wait_for_reports(1, 1000ms)) {
+                std::this_thread::sleep_for(200ms);  // a late report of an earlier tap
+                std::lock_guard lock(mutex_);
+                reports_.clear();
+                return true;
+            }
+        }
+        return false;
+    }
+
+    bool wait_for_reports(std::size_t count, std::chrono::milliseconds timeout = patience) {
+        std::unique_lock lock(mutex_);
+        return reported_.wait_for(lock, timeout, [&] { return reports_.size() >= count; });
+    }
+
+    std::vector<Key> reports() {
+        std::lock_guard lock(mutex_);
+        return reports_;
+    }
+
+    // Stops the listener; returns whether run() came back within the patience.
+    bool stop() {
+        listener_.stop();
+        return finished_.valid() && finished_.wait_for(patience) == std::future_status::ready;
+    }
+
+private:
+    X11KeyListener listener_;
+    std::mutex mutex_;
+    std::condition_variable reported_;
+    std::vector<Key> reports_;
+    std::future<void> finished_;
+};
+
+const Key f12 = Key::named(NamedKey::f12);
+
+class KeyListenerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        MIVORA_REQUIRE_DISPLAY();
+        if (!program_available("xdotool")) GTEST_SKIP() << "xdotool is not installed (scripts/test installs it)";
+        display = std::make_unique<Connection>();
+        own_f12 = std::make_shared<SyntheticPresses>();
+        listener = std::make_unique<RunningListener>(own_f12);
+        ASSERT_TRUE(listener->wait_until_listening(*display)) << "the listener never reported F12";
+    }
+
+    // After the last expected report a duplicate would follow at once; give it a moment to show.
+    void expect_no_further_report(std::size_t count) {
+        std::this_thread::sleep_for(300ms);
+        EXPECT_EQ(listener->reports().size(), count);
+    }
+
+    std::unique_ptr<Connection> display;
+    std::shared_ptr<SyntheticPresses> own_f12;
+    std::unique_ptr<RunningListener> listener;
+};
+
+TEST_F(KeyListenerTest, an_f12_from_xdotool_is_reported_once) {
+    ASSERT_EQ(run_program({"xdotool", "key", "F12"}), 0);
+    ASSERT_TRUE(listener->wait_for_reports(1));
+    EXPECT_EQ(listener->reports(), std::vector<Key>{f12});
+    expect_no_further_report(1);
+}
+
+TEST_F(KeyListenerTest, other_keys_are_not_reported) {
+    // The F12 at the end marks where the others have been handled: events are handled in order.
+    ASSERT_EQ(run_program({"xdotool", "key", "a", "shift+b", "Escape", "F11", "ctrl+F1", "space", "F12"}), 0);
+    ASSERT_TRUE(listener->wait_for_reports(1));
+    EXPECT_EQ(listener->reports(), std::vector<Key>{f12});
+}
+
+TEST_F(KeyListenerTest, the_backends_own_f12_is_not_reported_but_a_following_one_is) {
+    auto session = std::make_shared<Session>();
+    X11Keyboard keyboard(session, own_f12);
+    RawObserver observer;
+    const KeyCode f12_code = XKeysymToKeycode(display->get(), XK_F12);
+
+    keyboard.press(f12);
+    keyboard.release(f12);
+    ASSERT_TRUE(observer.wait_for(XI_RawKeyRelease, f12_code)) << "the backend's F12 never reached the server";
+    ASSERT_EQ(run_program({"xdotool", "key", "F12"}), 0);
+    ASSERT_TRUE(listener->wait_for_reports(1));
+    expect_no_further_report(1);
+}
+
+TEST_F(KeyListenerTest, a_focused_window_still_receives_f12) {
+    FocusedWindow window;
+    ASSERT_EQ(run_program({"xdotool", "key", "F12"}), 0);
+    const auto typed = window.next_key_press();
+    ASSERT_TRUE(typed) << "the window did not receive F12";
+    EXPECT_EQ(typed->keysym, static_cast<KeySym>(XK_F12));
+    EXPECT_TRUE(listener->wait_for_reports(1));
+}
+
+TEST_F(KeyListenerTest, f12_is_reported_while_another_client_grabs_the_keyboard) {
+    // An open menu in any application grabs the keyboard.
+    Connection grabber;
+    ASSERT_EQ(XGrabKeyboard(grabber.get(), DefaultRootWindow(grabber.get()), False, GrabModeAsync, GrabModeAsync,
+                            CurrentTime),
+              GrabSuccess);
+    XSync(grabber.get(), False);
+    ASSERT_EQ(run_program({"xdotool", "key", "F12"}), 0);
+    EXPECT_TRUE(listener->wait_for_reports(1));
+    XUngrabKeyboard(grabber.get(), CurrentTime);
+    XSync(grabber.get(), False);
+}
+
+TEST_F(KeyListenerTest, stop_makes_run_return_promptly) { EXPECT_TRUE(listener->stop()); }
+
+TEST(KeyListener, stop_before_run_makes_run_return_at_once) {
+    X11KeyListener listener(std::make_shared<SyntheticPresses>());
+    listener.stop();
+    auto finished = std::async(std::launch::async, [&] { listener.run([](Key) {}); });
+    EXPECT_EQ(finished.wait_for(patience), std::future_status::ready);
+}
+
+TEST(KeyListener, run_returns_quietly_when_the_display_cannot_be_opened) {
+    X11KeyListener listener(std::make_shared<SyntheticPresses>(), ":4095");
+    auto finished = std::async(std::launch::async, [&] { listener.run([](Key) {}); });
+    EXPECT_EQ(finished.wait_for(patience), std::future_status::ready);
+}
+
+// An Xvfb of the test's own with two screens.
+class TwoScreenServer {
+public:
+    TwoScreenServer() {
+        for (int n = 180; n < 260 && name_.empty(); ++n) {
+            const std::string candidate = ":" + std::to_string(n);
+            if (access(("/tmp/.X11-unix/X" + std::to_string(n)).c_str(), F_OK) == 0) continue;
+            if (access(("/tmp/.X" + std::to_string(n) + "-lock").c_str(), F_OK) == 0) continue;
+            // -noreset: a server that resets when its last client leaves refuses connections meanwhile.
+            std::vector<std::string> argv{"Xvfb",       candidate, "-screen", "0",          "640x480x24", "-screen",
+                                          "1",          "640x480x24", "-nolisten", "tcp",    "-noreset"};
+            std::vector<char*> args;
+            for (auto& a : argv) args.push_back(a.data());
+            args.push_back(nullptr);
+            posix_spawn_file_actions_t actions;
+            posix_spawn_file_actions_init(&actions);
+            posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+            posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+            const int spawned = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, args.data(), environ);
+            posix_spawn_file_actions_destroy(&actions);
+            if (spawned != 0) return;
+            bool exited = false;
+            const bool up = eventually([&] {
+                if (waitpid(pid_, nullptr, WNOHANG) == pid_) exited = true;
+                ::Display* d = exited ? nullptr : XOpenDisplay(candidate.c_str());
+                if (d != nullptr) XCloseDisplay(d);
+                return d != nullptr || exited;
+            });
+            if (up && !exited) {
+                name_ = candidate;
+                return;
+            }
+            if (exited) pid_ = 0;  // another server took the number first
+            stop();
+        }
+    }
+    ~TwoScreenServer() { stop(); }
+    const std::string& name() const { return name_; }
+
+private:
+    void stop() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+            pid_ = 0;
+        }
+    }
+    pid_t pid_ = 0;
+    std::string name_;
+};
+
+TEST(KeyListener, a_press_on_a_display_with_two_screens_is_reported_once) {
+    if (!program_available("Xvfb")) GTEST_SKIP() << "Xvfb is not installed (scripts/test installs it)";
+    TwoScreenServer server;
+    ASSERT_FALSE(server.name().empty()) << "could not start an Xvfb with two screens";
+    Connection display(server.name());
+    ASSERT_EQ(ScreenCount(display.get()), 2);
+    RunningListener listener(std::make_shared<SyntheticPresses>(), server.name());
+    ASSERT_TRUE(listener.wait_until_listening(display));
+    display.tap(XK_F12);
+    ASSERT_TRUE(listener.wait_for_reports(1));
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(listener.reports().size(), 1u);
+}
+
+}  // namespace
+}  // namespace mivora::x11::testing

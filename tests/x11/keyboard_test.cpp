@@ -1,0 +1,177 @@
+// GoogleTest before any X11 header, whose macros (None, Bool, Status) would break its names.
+#include <gtest/gtest.h>
+
+#include "backend_fixture.h"
+#include "platform/x11/keysyms.h"
+
+#include <X11/XKBlib.h>
+#include <X11/extensions/XInput2.h>
+#include <X11/keysym.h>
+
+#include <atomic>
+#include <thread>
+
+namespace mivora::x11::testing {
+namespace {
+
+using KeyboardTest = BackendTest;
+
+bool is_lock(NamedKey key) {
+    return key == NamedKey::caps_lock || key == NamedKey::num_lock || key == NamedKey::scroll_lock;
+}
+
+TEST_F(KeyboardTest, every_named_key_reaches_the_server_as_its_keysym) {
+    // Keys the keymap lacks (F13 to F20 on a stock Xvfb) go through a lent key code, so this covers
+    // both ways of pressing a named key. The key is checked while down: a lent code is put back
+    // after the release.
+    for (std::size_t i = 0; i < named_key_count; ++i) {
+        const auto named = static_cast<NamedKey>(i);
+        const Key key = Key::named(named);
+        for (int tap = 0; tap < (is_lock(named) ? 2 : 1); ++tap) {  // twice: leave the lock as it was
+            observer->clear();
+            keyboard->press(key);
+            const auto code = observer->wait_for_any(XI_RawKeyPress);
+            ASSERT_TRUE(code) << named_key_name(named) << " was not pressed";
+            EXPECT_EQ(test_display->keysym_of(*code), named_key_keysym(named)) << named_key_name(named);
+            keyboard->release(key);
+            EXPECT_TRUE(observer->wait_for(XI_RawKeyRelease, *code)) << named_key_name(named) << " was not released";
+        }
+    }
+}
+
+TEST_F(KeyboardTest, characters_arrive_in_the_focused_window_as_themselves_and_lent_codes_are_put_back) {
+    const std::vector<KeySym> mapping_before = test_display->keyboard_mapping();
+    FocusedWindow window;
+    // On the plain level, on the Shift level, missing from the keymap (Latin-1, traditional and
+    // Unicode keysyms), beyond the Basic Multilingual Plane.
+    for (char32_t c : {U'a', U'A', U'@', U'é', U'€', U'ф', U'\U0001F600'}) {
+        keyboard->press(Key::character(c));
+        const auto typed = window.next_text();
+        keyboard->release(Key::character(c));
+        ASSERT_TRUE(typed) << utf8(c) << " did not arrive";
+        EXPECT_EQ(typed->text, utf8(c));
+    }
+    EXPECT_TRUE(eventually([&] { return test_display->keyboard_mapping() == mapping_before; }))
+        << "the keyboard mapping was not put back";
+}
+
+TEST_F(KeyboardTest, characters_arrive_as_themselves_while_caps_lock_is_on) {
+    FocusedWindow window;
+    const Key caps_lock = Key::named(NamedKey::caps_lock);
+    keyboard->press(caps_lock);
+    keyboard->release(caps_lock);
+    std::vector<std::string> typed;
+    for (char32_t c : {U'a', U'A', U'é', U'7'}) {
+        keyboard->press(Key::character(c));
+        const auto key = window.next_text();
+        keyboard->release(Key::character(c));
+        typed.push_back(key ? key->text : "(nothing)");
+    }
+    keyboard->press(caps_lock);
+    keyboard->release(caps_lock);
+    EXPECT_EQ(typed, (std::vector<std::string>{"a", "A", "é", "7"}));
+}
+
+TEST_F(KeyboardTest, missing_characters_held_together_each_get_their_own_code) {
+    FocusedWindow window;
+    const std::u32string text = U"é€ф";
+    std::string typed;
+    for (char32_t c : text) {
+        keyboard->press(Key::character(c));
+        const auto key = window.next_text();
+        ASSERT_TRUE(key) << utf8(c) << " did not arrive";
+        typed += key->text;
+    }
+    for (char32_t c : text) keyboard->release(Key::character(c));
+    EXPECT_EQ(typed, "é€ф");
+}
+
+TEST_F(KeyboardTest, a_shift_level_character_holds_shift_only_around_its_key) {
+    const KeyCode shift = XKeysymToKeycode(test_display->get(), XK_Shift_L);
+    const KeyCode a = XKeysymToKeycode(test_display->get(), XK_a);
+    keyboard->press(Key::character(U'A'));
+    ASSERT_TRUE(observer->wait_for(XI_RawKeyPress, a));
+    keyboard->release(Key::character(U'A'));
+    ASSERT_TRUE(observer->wait_for(XI_RawKeyRelease, shift));
+
+    std::vector<std::pair<int, int>> order;
+    for (const auto& e : observer->events()) order.emplace_back(e.type, e.detail);
+    const std::vector<std::pair<int, int>> expected{
+        {XI_RawKeyPress, shift}, {XI_RawKeyPress, a}, {XI_RawKeyRelease, a}, {XI_RawKeyRelease, shift}};
+    EXPECT_EQ(order, expected);
+}
+
+TEST_F(KeyboardTest, a_shift_level_character_while_shift_is_held_leaves_shift_down) {
+    const KeyCode shift = XKeysymToKeycode(test_display->get(), XK_Shift_L);
+    keyboard->press(Key::named(NamedKey::shift));
+    keyboard->press(Key::character(U'A'));
+    keyboard->release(Key::character(U'A'));
+    const KeyCode a = XKeysymToKeycode(test_display->get(), XK_a);
+    ASSERT_TRUE(observer->wait_for(XI_RawKeyRelease, a));
+    EXPECT_EQ(test_display->keys_down(), std::vector<int>{shift}) << "the user's Shift went up with the character";
+    keyboard->release(Key::named(NamedKey::shift));
+}
+
+TEST_F(KeyboardTest, a_key_pressed_twice_goes_up_with_its_last_release) {
+    // Two players overlap for a moment when a run is restarted; the first release must not cut
+    // the second player's hold short.
+    const int space = XKeysymToKeycode(test_display->get(), XK_space);
+    keyboard->press(Key::named(NamedKey::space));
+    keyboard->press(Key::named(NamedKey::space));
+    keyboard->release(Key::named(NamedKey::space));
+    ASSERT_TRUE(eventually([&] { return test_display->keys_down() == std::vector<int>{space}; }));
+    keyboard->release(Key::named(NamedKey::space));
+    EXPECT_TRUE(observer->wait_for(XI_RawKeyRelease, space));
+    keyboard->release(Key::named(NamedKey::space));  // one release too many: nothing to do
+}
+
+TEST_F(KeyboardTest, destroying_the_keyboard_releases_held_keys_and_puts_lent_codes_back) {
+    const std::vector<KeySym> mapping_before = test_display->keyboard_mapping();
+    keyboard->press(Key::named(NamedKey::ctrl));
+    keyboard->press(Key::character(U'€'));
+    keyboard->press(Key::character(U'B'));
+    ASSERT_TRUE(eventually([&] { return test_display->keys_down().size() == 4; }));  // ctrl, €, shift, b
+    keyboard.reset();
+    EXPECT_TRUE(eventually([&] { return test_display->keys_down().empty(); }));
+    EXPECT_EQ(test_display->keyboard_mapping(), mapping_before);
+}
+
+TEST_F(KeyboardTest, a_character_no_keysym_carries_fails_with_a_clear_message) {
+    try {
+        keyboard->press(Key::character(0xD800));
+        FAIL() << "pressing a surrogate succeeded";
+    } catch (const InputError& e) {
+        EXPECT_STREQ(e.what(), "Cannot type U+D800: no X key symbol stands for it");
+    }
+    keyboard->release(Key::character(0xD800));  // the player releases after a failed press
+}
+
+TEST_F(KeyboardTest, threads_pressing_at_once_share_the_connection_safely) {
+    // The action player and the mouse emulator use the backend from their own threads.
+    std::atomic<bool> failed{false};
+    auto typist = [&](Key key) {
+        try {
+            for (int i = 0; i < 200; ++i) {
+                keyboard->press(key);
+                keyboard->release(key);
+            }
+        } catch (const InputError&) {
+            failed = true;
+        }
+    };
+    std::thread letters(typist, Key::character(U'x'));
+    std::thread missing(typist, Key::character(U'€'));
+    std::thread pointer([&] {
+        for (int i = 0; i < 200; ++i) {
+            mouse->move_to({100 + i, 100});
+            mouse->position();
+        }
+    });
+    letters.join();
+    missing.join();
+    pointer.join();
+    EXPECT_FALSE(failed);
+}
+
+}  // namespace
+}  // namespace mivora::x11::testing
