@@ -35,6 +35,9 @@ BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libx11-dev libxtst
 # ImageMagick's import for scripts/screenshot.
 TEST_PACKAGES=(xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick)
 
+# What bench/run needs on top: the peers it measures Mivora against (xdotool is above) and the plot.
+BENCH_PACKAGES=(python3-pynput python3-matplotlib)
+
 MIVORA_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 # Configures and builds the given build directory; extra arguments go to cmake.

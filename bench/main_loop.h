@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/poster.h"
+
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+
+namespace mivora::bench {
+
+// The benchmark player's UI thread: runs posted calls in order, reads command lines from standard
+// input, and ends on end of input or on SIGINT, SIGTERM or SIGHUP. Construct it before any other
+// thread starts: it blocks those signals for the whole process so that only this loop sees them.
+class MainLoop final : public Poster {
+public:
+    MainLoop();
+    ~MainLoop() override;
+    MainLoop(const MainLoop&) = delete;
+    MainLoop& operator=(const MainLoop&) = delete;
+
+    void post(std::function<void()> call) override;
+
+    // Runs until input ends, a termination signal arrives or quit() is called; each full input
+    // line goes to on_line (without its newline).
+    void run(const std::function<void(const std::string&)>& on_line);
+    void quit() { quitting_ = true; }
+
+private:
+    void run_posted();
+
+    int wake_fd_ = -1;
+    int signal_fd_ = -1;
+    bool quitting_ = false;
+    std::mutex mutex_;
+    std::deque<std::function<void()>> calls_;
+};
+
+}  // namespace mivora::bench

@@ -1,0 +1,119 @@
+// mivora_bench_player: the real application object over the real X11 platform, with a headless
+// view, for the benchmark. The sequence and the settings come from the command line (this program
+// exists for measuring only; Mivora itself takes no arguments), and runs are toggled with F12 from
+// anywhere, as in the application, or with a "toggle" line on standard input. Every change of the
+// run look is written to standard output. It ends when standard input ends, on a "quit" line, or
+// on SIGINT, SIGTERM or SIGHUP, releasing whatever a run still holds.
+//
+// Usage: mivora_bench_player [--key NAME HOLD]... [--click BUTTON HOLD]... [--delay SECONDS]
+//                            [--mouse on|off] [--pattern NAME] [--repeat on|off]
+// The defaults are the application's: no actions, delay 0.1, mouse emulation on, "Random", repeat on.
+#include "app/auto_clicker_app.h"
+#include "headless_view.h"
+#include "main_loop.h"
+#include "platform/input.h"
+#include "platform/platform.h"
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace mivora;
+
+struct Step {
+    bool key = true;
+    std::string name;
+    std::string hold;
+};
+
+struct Options {
+    std::vector<Step> steps;
+    std::string delay = "0.1";
+    bool mouse = true;
+    std::string pattern = "Random";
+    bool repeat = true;
+};
+
+bool parse_switch(const std::string& text, bool& out) {
+    if (text != "on" && text != "off") return false;
+    out = text == "on";
+    return true;
+}
+
+bool parse(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const int left = argc - i - 1;
+        if ((arg == "--key" || arg == "--click") && left >= 2) {
+            o.steps.push_back({arg == "--key", argv[i + 1], argv[i + 2]});
+            i += 2;
+        } else if (arg == "--delay" && left >= 1) {
+            o.delay = argv[++i];
+        } else if (arg == "--mouse" && left >= 1) {
+            if (!parse_switch(argv[++i], o.mouse)) return false;
+        } else if (arg == "--pattern" && left >= 1) {
+            o.pattern = argv[++i];
+        } else if (arg == "--repeat" && left >= 1) {
+            if (!parse_switch(argv[++i], o.repeat)) return false;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!parse(argc, argv, options)) {
+        std::fprintf(stderr,
+                     "usage: %s [--key NAME HOLD]... [--click BUTTON HOLD]... [--delay SECONDS] [--mouse on|off]\n"
+                     "          [--pattern NAME] [--repeat on|off]\n",
+                     argv[0]);
+        return 2;
+    }
+
+    bench::MainLoop loop;  // first: it blocks the termination signals for every thread started later
+    Platform platform;
+    try {
+        platform = make_platform();
+    } catch (const InputError& e) {
+        std::fprintf(stderr, "mivora_bench_player: %s\n", e.what());
+        return 1;
+    }
+
+    bench::HeadlessView view;
+    AutoClickerApp app(platform, {view, view}, loop);
+    for (const Step& step : options.steps) {
+        if (step.key) {
+            view.key_name = step.name;
+            view.key_hold = step.hold;
+            app.add_key();
+        } else {
+            view.click_type = step.name;
+            view.click_hold = step.hold;
+            app.add_click();
+        }
+    }
+    if (view.errors > 0) return 2;
+    app.settings.cycle_delay_var.set_text(options.delay);
+    app.settings.mouse_enabled_var.set(options.mouse);
+    app.settings.mouse_pattern_var.set(options.pattern);
+    app.settings.repeat_var.set(options.repeat);
+
+    app.start_hotkey_listener();
+    std::printf("ready %zu\n", app.sequence().size());
+    std::fflush(stdout);
+
+    loop.run([&](const std::string& line) {
+        if (line == "toggle") app.toggle_enable();
+        if (line == "quit") loop.quit();
+    });
+    app.on_close();
+    app.shut_down();
+    return 0;
+}

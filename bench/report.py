@@ -1,0 +1,235 @@
+"""The benchmark's document: Markdown tables, the goals met or missed, and the plot."""
+
+import os
+
+TOOLS = ["Mivora", "xdotool", "pynput loop"]
+RATE_TOOLS = ["Mivora", "raw XTest loop", "xdotool", "pynput loop"]
+CONFIG_NAMES = {"0.1/0.1": "0.2 s (hold 0.1, delay 0.1)", "0.005/0.005": "10 ms (hold 0.005, delay 0.005)"}
+NOTES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "notes.md")
+
+
+def ms(v, digits=3):
+    return "–" if v is None else f"{v:.{digits}f}"
+
+
+def brief(f):
+    if not f:
+        return "no figures"
+    return (f"presses {f['presses']}, |error| mean {ms(f['mean'])} p50 {ms(f['p50'])} p99 {ms(f['p99'])} "
+            f"max {ms(f['max'])} ms, drift {f['drift_pct']:+.3f} %, hold error {ms(f['hold_mean'])} ms")
+
+
+def _get(d, *keys):
+    for k in keys:
+        if not isinstance(d, dict) or k not in d or d[k] is None:
+            return None
+        d = d[k]
+    return d
+
+
+def goals(r):
+    """(goal, measured text, met) for each goal, from the figures of this run."""
+    out = []
+
+    def add(text, value, shown, limit, higher_is_better=False):
+        if value is None:
+            out.append((text, "not measured", None))
+        else:
+            out.append((text, shown, value >= limit if higher_is_better else value <= limit))
+
+    slow = _get(r, "precision", "Mivora", "0.1/0.1")
+    fast = _get(r, "precision", "Mivora", "0.005/0.005")
+    add("Drift ≤ 0.05 % at 0.2 s", slow and abs(slow["drift_pct"]), slow and f"{slow['drift_pct']:+.4f} %", 0.05)
+    add("Drift ≤ 0.5 % at 10 ms", fast and abs(fast["drift_pct"]), fast and f"{fast['drift_pct']:+.4f} %", 0.5)
+    add("p99 \\|period error\\| ≤ 0.5 ms at 0.2 s", slow and slow["p99"], slow and f"{ms(slow['p99'])} ms", 0.5)
+    for device, what in (("button", "clicks"), ("key", "key presses")):
+        mine, raw = _get(r, "rate", device, "Mivora"), _get(r, "rate", device, "raw XTest loop")
+        ratio = mine / raw if mine and raw else None
+        add(f"Maximum rate ≥ 0.8 × the raw XTest loop ({what})", ratio,
+            ratio and f"{mine:,.0f}/s = {ratio:.2f} × {raw:,.0f}/s", 0.8, higher_is_better=True)
+    first = _get(r, "latency", "Mivora", "first_press")
+    add("F12 → first press ≤ 2 ms (p99)", first and first["p99"], first and f"p99 {ms(first['p99'])} ms", 2.0)
+    rel = _get(r, "latency", "Mivora", "release")
+    add("F12 during a hold → release ≤ 2 ms (p99)", rel and rel["p99"],
+        rel and f"p99 {ms(rel['p99'])} ms, max {ms(rel['max'])} ms", 2.0)
+    app = _get(r, "cost", "Mivora (application)")
+    idle, running = _get(app, "cpu_stopped"), _get(app, "cpu_running")
+    rss = _get(app, "rss_after_start", "VmRSS")
+    add("CPU ≤ 0.1 % of a core while stopped (application)", idle, idle is not None and f"{idle:.3f} %", 0.1)
+    add("CPU ≤ 1 % running the defaults (application)", running, running is not None and f"{running:.3f} %", 1.0)
+    add("Resident memory ≤ 40 MB after start (application)", rss, rss is not None and f"{rss:.1f} MB", 40.0)
+    return out
+
+
+def missing_figures(r):
+    """Names of the figures this run failed to produce."""
+    absent = []
+    for tool in TOOLS:
+        for config in CONFIG_NAMES:
+            f = _get(r, "precision", tool, config)
+            if not f or any(f.get(k) is None for k in ("mean", "p50", "p99", "max", "drift_pct", "hold_mean")):
+                absent.append(f"precision {tool} {config}")
+    for device in ("button", "key"):
+        for tool in RATE_TOOLS:
+            if not _get(r, "rate", device, tool):
+                absent.append(f"rate {device} {tool}")
+    for tool in ("Mivora", "pynput loop"):
+        for what in ("first_press", "release"):
+            if not _get(r, "latency", tool, what):
+                absent.append(f"latency {tool} {what}")
+    for program in ("Mivora (application)", "Mivora (benchmark player)", "pynput loop"):
+        for what in ("cpu_stopped", "cpu_running", "rss_after_start"):
+            if _get(r, "cost", program, what) is None:
+                absent.append(f"cost {program} {what}")
+    for tool in TOOLS:
+        if _get(r, "cost", tool, "running_loop") is None:
+            absent.append(f"cost {tool} running_loop")
+    if not r.get("probe"):
+        absent.append("wake-up probe")
+    return absent
+
+
+def without_samples(r):
+    """The results without the per-period error lists, for saving."""
+    copy = dict(r)
+    copy["precision"] = {t: {c: {k: v for k, v in f.items() if k != "errors"} if f else None for c, f in cs.items()}
+                         for t, cs in r.get("precision", {}).items()}
+    return copy
+
+
+def _machine_lines(r):
+    m = r.get("machine", {})
+    lines = [f"- Machine: {m.get('cpu')}, {m.get('cores')} cores, Linux {m.get('kernel')}; "
+             f"{m.get('xserver')} at 1280x1024x24, no window manager.",
+             f"- Run: {m.get('date')}, {m.get('minutes', 0):.1f} minutes"
+             f"{' (quick smoke run: too few samples to mean much)' if r.get('quick') else ''}; "
+             f"load average {m.get('load')} at the start and {m.get('end_load')} at the end."]
+    probe = r.get("probe", {})
+    if probe:
+        parts = [f"{name}: p50 {ms(f.get('p50'))}, p99 {ms(f.get('p99'))}, max {ms(f.get('max'))} ms"
+                 for name, f in probe.items()]
+        lines.append("- The floor under every timing figure: a plain thread sleeping to absolute 10 ms deadlines "
+                     "on this machine, during this run, woke late by " + "; ".join(parts) + ".")
+    return lines
+
+
+def markdown(r, plot_name):
+    L = ["# Benchmarks", "",
+         "Made by `bench/run`, which builds Mivora (Release), starts a private Xvfb and measures, in one run on "
+         "that one server, Mivora and the tools a user would pick instead. Every time below was taken by an "
+         "independent witness, `mivora_bench_witness`: a separate process with its own X connection that "
+         "receives the server's XInput2 raw key and button events and stamps each with CLOCK_MONOTONIC (it runs "
+         "at a real-time priority where allowed, so the instrument's own delays stay out of the figures; the "
+         "programs measured run at normal priority). Mivora is driven through `mivora_bench_player`, the real "
+         "application object over the real X11 backend with a headless view; F12 is sent with XTest by `xdotool` "
+         "and goes through Mivora's own key listener.", ""]
+    L += _machine_lines(r) + [""]
+
+    L += ["## Goals", "", "| Goal | Measured | Met |", "|---|---|---|"]
+    for text, shown, met in goals(r):
+        L.append(f"| {text} | {shown} | {'–' if met is None else ('yes' if met else '**no**')} |")
+    L += [""]
+
+    L += ["## 1. Period precision", "",
+          "One key (space) pressed and released in a loop, human-like timing off. Error = \\|press-to-press "
+          "period − (hold + delay)\\|; drift = how far the mean period is from hold + delay; hold error = "
+          "witnessed hold − set hold (mean, and p99 of its size). Peers: `xdotool key --repeat N --delay "
+          "<hold+delay ms> space` (xdotool splits its delay around the release) and `bench/pynput_loop.py` "
+          "(press, hold in `Event.wait` slices of 0.05 s, release, wait).", "",
+          "| Tool | Period | Presses | Error mean | p50 | p99 | max (ms) | Drift | Hold error mean / p99 (ms) |",
+          "|---|---|---:|---:|---:|---:|---:|---:|---:|"]
+    for config, name in CONFIG_NAMES.items():
+        for tool in TOOLS:
+            f = _get(r, "precision", tool, config)
+            if not f:
+                L.append(f"| {tool} | {name} | – | – | – | – | – | – | – |")
+                continue
+            L.append(f"| {tool} | {name} | {f['presses']} | {ms(f['mean'])} | {ms(f['p50'])} | {ms(f['p99'])} | "
+                     f"{ms(f['max'])} | {f['drift_pct']:+.3f} % | {ms(f['hold_mean'])} / {ms(f['hold_p99'])} |")
+    L += ["", f"![Distribution of the period errors]({plot_name})", ""]
+
+    L += ["## 2. Maximum rate", "",
+          "Hold 0, delay 0, for a few seconds; presses per second over the middle 80 % of the burst. The raw "
+          "XTest loop (`mivora_bench_xtest_loop`) presses and releases back to back with a flush after each "
+          "pair: the server's own limit. xdotool: a chain of `mousedown 1 mouseup 1` commands, and "
+          "`key --repeat N --delay 0 space` (`click --repeat` holds every click 12 ms by design). pynput: the loop "
+          "above with hold and delay 0.", "",
+          "| Tool | Clicks/s (left button) | × raw | Key presses/s (space) | × raw |", "|---|---:|---:|---:|---:|"]
+    raw_b, raw_k = _get(r, "rate", "button", "raw XTest loop"), _get(r, "rate", "key", "raw XTest loop")
+    for tool in RATE_TOOLS:
+        b, k = _get(r, "rate", "button", tool), _get(r, "rate", "key", tool)
+        L.append(f"| {tool} | {b and f'{b:,.0f}' or '–'} | {b and raw_b and f'{b / raw_b:.2f}' or '–'} | "
+                 f"{k and f'{k:,.0f}' or '–'} | {k and raw_k and f'{k / raw_k:.2f}' or '–'} |")
+    L += [""]
+
+    L += ["## 3. F12 latency", "",
+          "F12 pressed with XTest (`xdotool key F12`); the time from the witness seeing F12 go down to it seeing "
+          "the run's first press, and, with a 5 s hold under way, to the held key's release. The pynput loop "
+          "listens for F12 with a pynput keyboard listener and toggles an `Event`, as a Python user would.", "",
+          "| Tool | F12 → first press p50 / p99 / max (ms) | F12 during a hold → release p50 / p99 / max (ms) |",
+          "|---|---:|---:|"]
+    for tool in ("Mivora", "pynput loop"):
+        cells = []
+        for what in ("first_press", "release"):
+            s = _get(r, "latency", tool, what)
+            cells.append(f"{ms(s['p50'])} / {ms(s['p99'])} / {ms(s['max'])} (n={s['n']})" if s else "–")
+        L.append(f"| {tool} | {cells[0]} | {cells[1]} |")
+    L += [""]
+
+    L += ["## 4. Cost", "",
+          "CPU as a share of one core, summed over all threads from /proc (schedstat); resident memory "
+          "(VmRSS, with its anonymous and file-backed parts) from /proc/<pid>/status a few seconds after start. "
+          "\"Running the defaults\": the application's defaults, an empty sequence with mouse emulation on in the "
+          "Random pattern, started with F12. \"Key loop\": during the 0.2 s precision run above.", "",
+          "| Program | CPU stopped | CPU running the defaults | CPU running a 0.1/0.1 s key loop | "
+          "Resident memory after start |", "|---|---:|---:|---:|---:|"]
+    programs = ["Mivora (application)", "Mivora (benchmark player)", "Mivora", "pynput loop", "xdotool"]
+    for program in programs:
+        c = _get(r, "cost", program)
+        if not c:
+            continue
+        loop = c.get("running_loop") or {}
+        mem = c.get("rss_after_start")
+        mem_text = (f"{mem['VmRSS']:.1f} MB ({mem.get('RssAnon', 0):.1f} anon + {mem.get('RssFile', 0):.1f} file)"
+                    if mem else (f"{loop['rss']:.1f} MB (while running)" if loop.get("rss") else "–"))
+        name = "Mivora (benchmark player), key loop" if program == "Mivora" else program
+
+        def pct(v):
+            return "–" if v is None else f"{v:.3f} %"
+        L.append(f"| {name} | {pct(c.get('cpu_stopped'))} | {pct(c.get('cpu_running'))} | {pct(loop.get('cpu'))} | "
+                 f"{mem_text} |")
+    L += [""]
+
+    if os.path.exists(NOTES):
+        with open(NOTES) as f:
+            L += [f.read().rstrip(), ""]
+    return "\n".join(L)
+
+
+def plot(r, path):
+    import matplotlib
+
+    matplotlib.use("Agg")
+    import matplotlib.pyplot as plt
+
+    fig, axes = plt.subplots(1, 2, figsize=(11, 4.2), dpi=100)
+    colours = {"Mivora": "#2e7d32", "xdotool": "#1565c0", "pynput loop": "#ef6c00"}
+    for ax, (config, name) in zip(axes, CONFIG_NAMES.items()):
+        for tool in TOOLS:
+            f = _get(r, "precision", tool, config)
+            if not f or not f.get("errors"):
+                continue
+            errors = sorted(max(e, 1e-4) for e in f["errors"])
+            n = len(errors)
+            ax.step(errors, [(i + 1) / n for i in range(n)], where="post", color=colours[tool],
+                    label=f"{tool} (p99 {f['p99']:.3f} ms)")
+        ax.set_xscale("log")
+        ax.set_xlabel("|period error| (ms), log scale")
+        ax.set_ylabel("share of periods ≤ x")
+        ax.set_title(f"Period {name}")
+        ax.grid(True, which="both", alpha=0.3)
+        ax.legend(loc="lower right", fontsize=8)
+    fig.suptitle("Press-to-press period error as seen by the witness (cumulative distribution)")
+    fig.tight_layout()
+    fig.savefig(path)
+    plt.close(fig)
