@@ -1,6 +1,7 @@
 // GoogleTest before any X11 header, whose macros (None, Bool, Status) would break its names.
 #include <gtest/gtest.h>
 
+#include "listener_runner.h"
 #include "platform/x11/key_listener.h"
 #include "platform/x11/keyboard.h"
 #include "platform/x11/session.h"
@@ -9,8 +10,8 @@
 
 #include <X11/extensions/XInput2.h>
 #include <X11/keysym.h>
-#include <signal.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -50,63 +51,6 @@ TEST(SyntheticPresses, a_withdrawn_press_hides_nothing) {
     EXPECT_FALSE(own.claim());
 }
 
-// Runs a listener on its own thread and collects what it reports.
-class RunningListener {
-public:
-    explicit RunningListener(std::shared_ptr<SyntheticPresses> own_f12, std::string display_name = {})
-        : listener_(std::move(own_f12), std::move(display_name)) {
-        finished_ = std::async(std::launch::async, [this] {
-            listener_.run([this](Key key) {
-                {
-                    std::lock_guard lock(mutex_);
-                    reports_.push_back(key);
-                }
-                reported_.notify_all();
-            });
-        });
-    }
-
-    ~RunningListener() { stop(); }
-
-    // Taps F12 on `display` until the listener reports it, proving it is listening, then forgets
-    // that report.
-    bool wait_until_listening(const Connection& display) {
-        for (int attempt = 0; attempt < 20; ++attempt) {
-            display.tap(XK_F12);
-            if (wait_for_reports(1, 1000ms)) {
-                std::this_thread::sleep_for(200ms);  // a late report of an earlier tap
-                std::lock_guard lock(mutex_);
-                reports_.clear();
-                return true;
-            }
-        }
-        return false;
-    }
-
-    bool wait_for_reports(std::size_t count, std::chrono::milliseconds timeout = patience) {
-        std::unique_lock lock(mutex_);
-        return reported_.wait_for(lock, timeout, [&] { return reports_.size() >= count; });
-    }
-
-    std::vector<Key> reports() {
-        std::lock_guard lock(mutex_);
-        return reports_;
-    }
-
-    // Stops the listener; returns whether run() came back within the patience.
-    bool stop() {
-        listener_.stop();
-        return finished_.valid() && finished_.wait_for(patience) == std::future_status::ready;
-    }
-
-private:
-    X11KeyListener listener_;
-    std::mutex mutex_;
-    std::condition_variable reported_;
-    std::vector<Key> reports_;
-    std::future<void> finished_;
-};
-
 const Key f12 = Key::named(NamedKey::f12);
 
 class KeyListenerTest : public ::testing::Test {
@@ -116,8 +60,13 @@ protected:
         if (!program_available("xdotool")) GTEST_SKIP() << "xdotool is not installed (scripts/test installs it)";
         display = std::make_unique<Connection>();
         own_f12 = std::make_shared<SyntheticPresses>();
-        listener = std::make_unique<RunningListener>(own_f12);
+        x11_listener = std::make_unique<X11KeyListener>(own_f12);
+        listener = std::make_unique<ListenerRunner>(*x11_listener);
         ASSERT_TRUE(listener->wait_until_listening(*display)) << "the listener never reported F12";
+    }
+
+    void TearDown() override {
+        if (display) EXPECT_TRUE(eventually([&] { return display->keys_down().empty(); })) << "a key was left down";
     }
 
     // After the last expected report a duplicate would follow at once; give it a moment to show.
@@ -128,7 +77,8 @@ protected:
 
     std::unique_ptr<Connection> display;
     std::shared_ptr<SyntheticPresses> own_f12;
-    std::unique_ptr<RunningListener> listener;
+    std::unique_ptr<X11KeyListener> x11_listener;
+    std::unique_ptr<ListenerRunner> listener;
 };
 
 TEST_F(KeyListenerTest, an_f12_from_xdotool_is_reported_once) {
@@ -181,7 +131,9 @@ TEST_F(KeyListenerTest, f12_is_reported_while_another_client_grabs_the_keyboard)
     XSync(grabber.get(), False);
 }
 
-TEST_F(KeyListenerTest, stop_makes_run_return_promptly) { EXPECT_TRUE(listener->stop()); }
+TEST_F(KeyListenerTest, stop_makes_run_return_promptly) {
+    EXPECT_TRUE(listener->stop());
+}
 
 TEST(KeyListener, stop_before_run_makes_run_return_at_once) {
     X11KeyListener listener(std::make_shared<SyntheticPresses>());
@@ -205,8 +157,8 @@ public:
             if (access(("/tmp/.X11-unix/X" + std::to_string(n)).c_str(), F_OK) == 0) continue;
             if (access(("/tmp/.X" + std::to_string(n) + "-lock").c_str(), F_OK) == 0) continue;
             // -noreset: a server that resets when its last client leaves refuses connections meanwhile.
-            std::vector<std::string> argv{"Xvfb",       candidate, "-screen", "0",          "640x480x24", "-screen",
-                                          "1",          "640x480x24", "-nolisten", "tcp",    "-noreset"};
+            std::vector<std::string> argv{"Xvfb", candidate,    "-screen",   "0",   "640x480x24", "-screen",
+                                          "1",    "640x480x24", "-nolisten", "tcp", "-noreset"};
             std::vector<char*> args;
             for (auto& a : argv) args.push_back(a.data());
             args.push_back(nullptr);
@@ -253,7 +205,8 @@ TEST(KeyListener, a_press_on_a_display_with_two_screens_is_reported_once) {
     ASSERT_FALSE(server.name().empty()) << "could not start an Xvfb with two screens";
     Connection display(server.name());
     ASSERT_EQ(ScreenCount(display.get()), 2);
-    RunningListener listener(std::make_shared<SyntheticPresses>(), server.name());
+    X11KeyListener x11_listener(std::make_shared<SyntheticPresses>(), server.name());
+    ListenerRunner listener(x11_listener);
     ASSERT_TRUE(listener.wait_until_listening(display));
     display.tap(XK_F12);
     ASSERT_TRUE(listener.wait_for_reports(1));

@@ -26,14 +26,27 @@ TEST(Keysyms, named_keys_press_the_usual_x_keys) {
         NamedKey key;
         const char* x_name;
     } cases[] = {
-        {NamedKey::shift, "Shift_L"},         {NamedKey::shift_l, "Shift_L"},     {NamedKey::shift_r, "Shift_R"},
-        {NamedKey::ctrl, "Control_L"},        {NamedKey::ctrl_r, "Control_R"},    {NamedKey::alt, "Alt_L"},
-        {NamedKey::alt_r, "Alt_R"},           {NamedKey::alt_gr, "ISO_Level3_Shift"},
-        {NamedKey::cmd, "Super_L"},           {NamedKey::cmd_r, "Super_R"},       {NamedKey::menu, "Menu"},
-        {NamedKey::enter, "Return"},          {NamedKey::page_up, "Prior"},       {NamedKey::page_down, "Next"},
-        {NamedKey::f1, "F1"},                 {NamedKey::f12, "F12"},             {NamedKey::f20, "F20"},
-        {NamedKey::print_screen, "Print"},    {NamedKey::caps_lock, "Caps_Lock"},
-        {NamedKey::media_play_pause, "XF86AudioPlay"}, {NamedKey::media_previous, "XF86AudioPrev"},
+        {NamedKey::shift, "Shift_L"},
+        {NamedKey::shift_l, "Shift_L"},
+        {NamedKey::shift_r, "Shift_R"},
+        {NamedKey::ctrl, "Control_L"},
+        {NamedKey::ctrl_r, "Control_R"},
+        {NamedKey::alt, "Alt_L"},
+        {NamedKey::alt_r, "Alt_R"},
+        {NamedKey::alt_gr, "ISO_Level3_Shift"},
+        {NamedKey::cmd, "Super_L"},
+        {NamedKey::cmd_r, "Super_R"},
+        {NamedKey::menu, "Menu"},
+        {NamedKey::enter, "Return"},
+        {NamedKey::page_up, "Prior"},
+        {NamedKey::page_down, "Next"},
+        {NamedKey::f1, "F1"},
+        {NamedKey::f12, "F12"},
+        {NamedKey::f20, "F20"},
+        {NamedKey::print_screen, "Print"},
+        {NamedKey::caps_lock, "Caps_Lock"},
+        {NamedKey::media_play_pause, "XF86AudioPlay"},
+        {NamedKey::media_previous, "XF86AudioPrev"},
         {NamedKey::media_volume_mute, "XF86AudioMute"},
     };
     for (const auto& c : cases) {
@@ -50,14 +63,14 @@ TEST(Keysyms, characters_take_latin1_traditional_or_unicode_keysyms) {
         {U'A', XK_A},
         {U' ', XK_space},
         {U'é', XK_eacute},
-        {U'€', XK_EuroSign},              // traditional keysym, as keymaps carry it
+        {U'€', XK_EuroSign},  // traditional keysym, as keymaps carry it
         {U'ф', XK_Cyrillic_ef},
         {U'ą', XK_aogonek},
-        {U'\U0001F600', 0x0101F600},      // no traditional keysym: the Unicode one
+        {U'\U0001F600', 0x0101F600},  // no traditional keysym: the Unicode one
         {U'\u0531', 0x01000531},
-        {0xD800, NoSymbol},               // a surrogate is no character
+        {0xD800, NoSymbol},  // a surrogate is no character
         {0x110000, NoSymbol},
-        {0x01, NoSymbol},                 // a control without a key
+        {0x01, NoSymbol},  // a control without a key
     };
     for (const auto& c : cases) {
         EXPECT_EQ(character_keysym(c.c), c.sym) << describe_character(c.c);

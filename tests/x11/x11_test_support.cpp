@@ -62,7 +62,9 @@ Connection::Connection(const std::string& name) : display_(XOpenDisplay(name.emp
     if (display_ == nullptr) throw std::runtime_error("the test cannot open the X display");
 }
 
-Connection::~Connection() { XCloseDisplay(display_); }
+Connection::~Connection() {
+    XCloseDisplay(display_);
+}
 
 std::vector<int> Connection::keys_down() const {
     char keys[32] = {};
@@ -260,7 +262,8 @@ std::optional<FocusedWindow::Typed> FocusedWindow::next_key_press(std::chrono::m
 std::optional<FocusedWindow::Typed> FocusedWindow::next_text(std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (true) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left <= 0ms) return std::nullopt;
         auto typed = next_key_press(left);
         if (!typed || !typed->text.empty()) return typed;

@@ -21,9 +21,9 @@ using namespace std::chrono_literals;
 // Generous, for a slow and busy machine: the tests wait for conditions, never for fixed times.
 inline constexpr std::chrono::milliseconds patience{10'000};
 
-#define MIVORA_REQUIRE_DISPLAY()                                                                  \
-    do {                                                                                          \
-        if (!::mivora::x11::testing::display_available())                                         \
+#define MIVORA_REQUIRE_DISPLAY()                                                                              \
+    do {                                                                                                      \
+        if (!::mivora::x11::testing::display_available())                                                     \
             GTEST_SKIP() << "No X display: DISPLAY is not set (scripts/test starts an Xvfb for these tests)"; \
     } while (0)
 

@@ -20,7 +20,9 @@ ErrorTrap::ErrorTrap(::Display* display)
     current_trap = this;
 }
 
-ErrorTrap::~ErrorTrap() { current_trap = outer_; }
+ErrorTrap::~ErrorTrap() {
+    current_trap = outer_;
+}
 
 void ErrorTrap::check(std::string_view what) const {
     if (error_) throw InputError(std::string(what) + ": " + describe_x_error(display_, *error_));

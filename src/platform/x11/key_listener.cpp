@@ -52,7 +52,8 @@ X11KeyListener::~X11KeyListener() {
 void X11KeyListener::stop() {
     stopped_ = true;
     const std::uint64_t one = 1;
-    if (wake_fd_ >= 0) [[maybe_unused]] const auto written = write(wake_fd_, &one, sizeof one);
+    if (wake_fd_ < 0) return;
+    [[maybe_unused]] const auto written = write(wake_fd_, &one, sizeof one);
 }
 
 void X11KeyListener::run(const std::function<void(Key)>& on_press) {
@@ -77,7 +78,8 @@ void X11KeyListener::run(const std::function<void(Key)>& on_press) {
                 continue;
             }
             XGenericEventCookie& cookie = event.xcookie;
-            if (cookie.type != GenericEvent || cookie.extension != *xinput || !XGetEventData(display, &cookie)) continue;
+            if (cookie.type != GenericEvent || cookie.extension != *xinput || !XGetEventData(display, &cookie))
+                continue;
             bool f12 = false;
             if (cookie.evtype == XI_RawKeyPress) {
                 const auto* raw = static_cast<const XIRawEvent*>(cookie.data);

@@ -108,7 +108,8 @@ X11Keyboard::Held X11Keyboard::place(Key key) {
     std::optional<KeyPlace> place = map.find_character(c);
     if (!place) {
         const KeySym sym = character_keysym(c);
-        if (sym == NoSymbol) throw InputError("Cannot type " + describe_character(c) + ": no X key symbol stands for it");
+        if (sym == NoSymbol)
+            throw InputError("Cannot type " + describe_character(c) + ": no X key symbol stands for it");
         h.lent = lend(key, sym);
         // The lent code holds the letter on one level: look again to learn whether Shift is needed.
         place = KeyboardMap(display_).find_character(c);

@@ -17,7 +17,9 @@ KeyboardMap::KeyboardMap(::Display* display)
     }
 }
 
-KeyboardMap::~KeyboardMap() { XkbFreeKeyboard(desc_, 0, True); }
+KeyboardMap::~KeyboardMap() {
+    XkbFreeKeyboard(desc_, 0, True);
+}
 
 // The group a key uses while the keyboard is in the active group: a key with fewer groups folds the
 // active one into range as its own settings say.

@@ -14,7 +14,9 @@ namespace {
 
 constexpr KeySym unicode_keysym_base = 0x01000000;
 
-bool is_latin1_printable(char32_t c) { return (c >= 0x20 && c <= 0x7e) || (c >= 0xa0 && c <= 0xff); }
+bool is_latin1_printable(char32_t c) {
+    return (c >= 0x20 && c <= 0x7e) || (c >= 0xa0 && c <= 0xff);
+}
 
 struct Tables {
     std::vector<KeysymCharacter> by_keysym;
@@ -39,6 +41,7 @@ const Tables& tables() {
 
 KeySym named_key_keysym(NamedKey key) {
     // A switch rather than a table, so the compiler names any key added to NamedKey and left out here.
+    // clang-format off
     switch (key) {
         case NamedKey::space: return XK_space;
         case NamedKey::enter: return XK_Return;
@@ -101,6 +104,7 @@ KeySym named_key_keysym(NamedKey key) {
         case NamedKey::media_volume_down: return XF86XK_AudioLowerVolume;
         case NamedKey::media_volume_mute: return XF86XK_AudioMute;
     }
+    // clang-format on
     return NoSymbol;
 }
 
@@ -131,8 +135,8 @@ std::string describe_character(char32_t c) {
     char code[16];
     std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
     std::string text = code;
-    const bool printable = c > 0x20 && c != 0x7f && !(c >= 0x80 && c < 0xa0) && c <= 0x10ffff &&
-                           !(c >= 0xd800 && c <= 0xdfff);
+    const bool printable =
+        c > 0x20 && c != 0x7f && !(c >= 0x80 && c < 0xa0) && c <= 0x10ffff && !(c >= 0xd800 && c <= 0xdfff);
     if (!printable) return text;
     std::string utf8;
     if (c < 0x80) {

@@ -9,6 +9,7 @@
 namespace mivora::x11 {
 namespace {
 
+// clang-format off
 unsigned x_button(MouseButton button) {
     switch (button) {
         case MouseButton::left: return Button1;
@@ -26,6 +27,7 @@ const char* button_name(MouseButton button) {
     }
     return "a button";
 }
+// clang-format on
 
 }  // namespace
 
@@ -73,8 +75,7 @@ Point X11Mouse::position() {
     Window root = 0, child = 0;
     int root_x = 0, root_y = 0, window_x = 0, window_y = 0;
     unsigned mask = 0;
-    XQueryPointer(display_, DefaultRootWindow(display_), &root, &child, &root_x, &root_y, &window_x, &window_y,
-                  &mask);
+    XQueryPointer(display_, DefaultRootWindow(display_), &root, &child, &root_x, &root_y, &window_x, &window_y, &mask);
     trap.check("Cannot read the pointer position");
     return {root_x, root_y};
 }

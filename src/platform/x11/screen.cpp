@@ -13,7 +13,8 @@ ScreenSize X11Screen::size() {
     Window root = 0;
     int x = 0, y = 0;
     unsigned width = 0, height = 0, border = 0, depth = 0;
-    const Status ok = XGetGeometry(display, DefaultRootWindow(display), &root, &x, &y, &width, &height, &border, &depth);
+    const Status ok =
+        XGetGeometry(display, DefaultRootWindow(display), &root, &x, &y, &width, &height, &border, &depth);
     trap.check("Cannot read the screen size");
     if (!ok || width == 0 || height == 0) throw InputError("Cannot read the screen size");
     return {static_cast<int>(width), static_cast<int>(height)};

@@ -24,9 +24,13 @@ DisplayConnection::DisplayConnection(const std::string& name)
     if (display_ == nullptr) throw InputError("Cannot open the X display " + describe(name));
 }
 
-DisplayConnection::~DisplayConnection() { XCloseDisplay(display_); }
+DisplayConnection::~DisplayConnection() {
+    XCloseDisplay(display_);
+}
 
-std::string DisplayConnection::name() const { return DisplayString(display_); }
+std::string DisplayConnection::name() const {
+    return DisplayString(display_);
+}
 
 Session::Session(const std::string& display_name) : display(display_name) {
     int event_base = 0, error_base = 0, major = 0, minor = 0;

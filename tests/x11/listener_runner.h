@@ -1,0 +1,71 @@
+#pragma once
+
+// GoogleTest before any X11 header, whose macros (None, Bool, Status) would break its names.
+#include <gtest/gtest.h>
+
+#include "platform/key_listener.h"
+#include "x11_test_support.h"
+
+#include <X11/keysym.h>
+
+#include <future>
+
+namespace mivora::x11::testing {
+
+// Runs a key listener on its own thread and collects what it reports.
+class ListenerRunner {
+public:
+    explicit ListenerRunner(KeyListener& listener) : listener_(listener) {
+        finished_ = std::async(std::launch::async, [this] {
+            listener_.run([this](Key key) {
+                {
+                    std::lock_guard lock(mutex_);
+                    reports_.push_back(key);
+                }
+                reported_.notify_all();
+            });
+        });
+    }
+
+    ~ListenerRunner() { stop(); }
+
+    // Taps F12 on `display` until the listener reports it, proving it is listening, then forgets
+    // that report.
+    bool wait_until_listening(const Connection& display) {
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            display.tap(XK_F12);
+            if (wait_for_reports(1, 1000ms)) {
+                std::this_thread::sleep_for(200ms);  // a late report of an earlier tap
+                std::lock_guard lock(mutex_);
+                reports_.clear();
+                return true;
+            }
+        }
+        return false;
+    }
+
+    bool wait_for_reports(std::size_t count, std::chrono::milliseconds timeout = patience) {
+        std::unique_lock lock(mutex_);
+        return reported_.wait_for(lock, timeout, [&] { return reports_.size() >= count; });
+    }
+
+    std::vector<Key> reports() {
+        std::lock_guard lock(mutex_);
+        return reports_;
+    }
+
+    // Stops the listener; returns whether run() came back within the patience.
+    bool stop() {
+        listener_.stop();
+        return finished_.valid() && finished_.wait_for(patience) == std::future_status::ready;
+    }
+
+private:
+    KeyListener& listener_;
+    std::mutex mutex_;
+    std::condition_variable reported_;
+    std::vector<Key> reports_;
+    std::future<void> finished_;
+};
+
+}  // namespace mivora::x11::testing
