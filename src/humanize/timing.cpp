@@ -42,7 +42,9 @@ double Humanizer::humanized_delay(double base) {
     delay = std::max(floor_seconds, delay);
 
     if (random_.uniform01() < probability(settings_.longtail_prob_var.get())) {
-        const auto [lo, hi] = std::minmax(settings_.longtail_min_var.get(), settings_.longtail_max_var.get());
+        // The initializer-list form returns values; the two-argument form would return references
+        // to the temporaries.
+        const auto [lo, hi] = std::minmax({settings_.longtail_min_var.get(), settings_.longtail_max_var.get()});
         delay += random_.uniform(lo, hi);
     }
     return delay;
@@ -65,7 +67,7 @@ double Humanizer::thinking_pause() {
 double Humanizer::maybe_break() {
     if (!settings_.humanize_var.get()) return 0.0;
     if (random_.uniform01() < probability(settings_.break_prob_var.get())) {
-        const auto [lo, hi] = std::minmax(settings_.break_min_var.get(), settings_.break_max_var.get());
+        const auto [lo, hi] = std::minmax({settings_.break_min_var.get(), settings_.break_max_var.get()});
         return random_.uniform(lo, hi);
     }
     return 0.0;

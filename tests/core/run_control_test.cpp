@@ -91,6 +91,7 @@ TEST_F(RunControlTest, f12_with_nothing_to_do_shows_the_warning) {
 }
 
 TEST_F(RunControlTest, closing_during_a_hold_releases_the_key_before_shut_down_returns) {
+    app.settings.mouse_enabled_var.set(false);
     add_key("a", "inf");
     view.click_hold = "inf";
     app.add_click();
