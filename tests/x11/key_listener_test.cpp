@@ -66,7 +66,8 @@ protected:
     }
 
     void TearDown() override {
-        if (display) EXPECT_TRUE(eventually([&] { return display->keys_down().empty(); })) << "a key was left down";
+        if (!display) return;
+        EXPECT_TRUE(eventually([&] { return display->keys_down().empty(); })) << "a key was left down";
     }
 
     // After the last expected report a duplicate would follow at once; give it a moment to show.
@@ -153,9 +154,11 @@ class TwoScreenServer {
 public:
     TwoScreenServer() {
         for (int n = 180; n < 260 && name_.empty(); ++n) {
-            const std::string candidate = ":" + std::to_string(n);
-            if (access(("/tmp/.X11-unix/X" + std::to_string(n)).c_str(), F_OK) == 0) continue;
-            if (access(("/tmp/.X" + std::to_string(n) + "-lock").c_str(), F_OK) == 0) continue;
+            const std::string number = std::to_string(n);
+            const std::string candidate = ":" + number;
+            const std::string socket = std::string("/tmp/.X11-unix/X").append(number);
+            const std::string lock = std::string("/tmp/.X").append(number).append("-lock");
+            if (access(socket.c_str(), F_OK) == 0 || access(lock.c_str(), F_OK) == 0) continue;
             // -noreset: a server that resets when its last client leaves refuses connections meanwhile.
             std::vector<std::string> argv{"Xvfb", candidate,    "-screen",   "0",   "640x480x24", "-screen",
                                           "1",    "640x480x24", "-nolisten", "tcp", "-noreset"};
