@@ -3,20 +3,20 @@
 #include "platform/input.h"
 
 #include <cstdio>
-#include <mutex>
 
 namespace mivora::x11 {
 namespace {
 
 // Xlib has one error handler for the whole process; each thread points it at its innermost trap.
 thread_local ErrorTrap* current_trap = nullptr;
-std::once_flag handler_installed;
 
 }  // namespace
 
 ErrorTrap::ErrorTrap(::Display* display)
     : display_(display), first_serial_(NextRequest(display)), outer_(current_trap) {
-    std::call_once(handler_installed, [] { XSetErrorHandler(&ErrorTrap::on_error); });
+    // Set on every trap, not once: a toolkit that connects later (Qt does, after the backend when the
+    // display is checked first) installs its own handler, and ours must be the one in force here.
+    XSetErrorHandler(&ErrorTrap::on_error);
     current_trap = this;
 }
 
