@@ -1,0 +1,121 @@
+#include "engine/stop_signal.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <system_error>
+
+#include <timeapi.h>
+#include <windows.h>
+
+// Windows' condition variables and sleeps wake on the system tick (15.6 ms by default), which would
+// turn a 1 ms hold into 15 ms. This version waits on an event for the flag and on a high-resolution
+// waitable timer for the deadline.
+
+#ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
+#define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
+#endif
+
+namespace mivora {
+namespace {
+
+// One timer per waiting thread: a timer is armed for one deadline at a time, and several threads
+// may wait on the same signal.
+class ThreadTimer {
+public:
+    ThreadTimer() {
+        timer_ = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, TIMER_ALL_ACCESS);
+        if (timer_) return;
+        // Before Windows 10 1803, and under some wine versions, the flag is refused: a plain timer
+        // is as precise as the system tick, which is raised to 1 ms for as long as this thread lives.
+        timer_ = CreateWaitableTimerExW(nullptr, nullptr, 0, TIMER_ALL_ACCESS);
+        if (timer_) raised_period_ = timeBeginPeriod(1) == TIMERR_NOERROR;
+    }
+    ~ThreadTimer() {
+        if (raised_period_) timeEndPeriod(1);
+        if (timer_) CloseHandle(timer_);
+    }
+    ThreadTimer(const ThreadTimer&) = delete;
+    ThreadTimer& operator=(const ThreadTimer&) = delete;
+
+    // Null when no timer could be made at all.
+    HANDLE arm(Clock::duration from_now) {
+        if (!timer_) return nullptr;
+        const auto ticks = std::chrono::duration_cast<std::chrono::duration<LONGLONG, std::ratio<1, 10'000'000>>>(
+            from_now + std::chrono::nanoseconds(99));
+        LARGE_INTEGER due;
+        due.QuadPart = -std::max<LONGLONG>(ticks.count(), 1);  // negative: relative to now
+        return SetWaitableTimer(timer_, &due, 0, nullptr, nullptr, FALSE) ? timer_ : nullptr;
+    }
+
+private:
+    HANDLE timer_ = nullptr;
+    bool raised_period_ = false;
+};
+
+ThreadTimer& thread_timer() {
+    thread_local ThreadTimer timer;
+    return timer;
+}
+
+}  // namespace
+
+struct StopSignal::State {
+    std::atomic<bool> flag{false};
+    HANDLE event = nullptr;  // manual reset, set together with the flag
+
+    State() : event(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
+        if (!event) throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), "CreateEventW");
+    }
+    ~State() { CloseHandle(event); }
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
+};
+
+StopSignal::StopSignal() : state_(std::make_unique<State>()) {}
+StopSignal::~StopSignal() = default;
+
+void StopSignal::set() {
+    state_->flag.store(true, std::memory_order_release);
+    SetEvent(state_->event);
+}
+
+bool StopSignal::is_set() const {
+    return state_->flag.load(std::memory_order_acquire);
+}
+
+bool StopSignal::wait_until(Clock::time_point deadline) {
+    while (!is_set()) {
+        const auto remaining = deadline - Clock::now();
+        if (remaining <= Clock::duration::zero()) break;
+        if (HANDLE timer = thread_timer().arm(remaining)) {
+            const HANDLE handles[] = {state_->event, timer};
+            WaitForMultipleObjects(2, handles, FALSE, INFINITE);
+        } else {
+            // No timer to be had: a millisecond wait, rounded up so the deadline is never cut short.
+            const auto ms = std::chrono::ceil<std::chrono::milliseconds>(remaining).count();
+            WaitForSingleObject(state_->event, static_cast<DWORD>(std::min<long long>(ms, INFINITE - 1)));
+        }
+    }
+    return is_set();
+}
+
+bool StopSignal::wait_for(double seconds) {
+    if (!(seconds > 0)) return is_set();
+    if (!(seconds < longest_timed_wait)) {
+        wait();
+        return true;
+    }
+    const auto duration = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    return wait_until(Clock::now() + duration);
+}
+
+void StopSignal::wait() {
+    while (!is_set()) WaitForSingleObject(state_->event, INFINITE);
+}
+
+void wait_interruptible(StopSignal& signal, double seconds) {
+    signal.wait_for(seconds);
+}
+
+}  // namespace mivora

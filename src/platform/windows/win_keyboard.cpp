@@ -1,0 +1,112 @@
+#include "platform/windows/win_keyboard.h"
+
+#include "platform/windows/injection.h"
+#include "platform/windows/scan_codes.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+namespace mivora::win {
+namespace {
+
+INPUT modifier_event(NamedKey key, bool up) {
+    const ScanCode sc = scan_code_of(key);
+    return scan_code_event(sc.code, sc.extended, sc.virtual_key, up);
+}
+
+std::wstring utf16_units(char32_t c) {
+    if (c < 0x10000) return std::wstring(1, static_cast<wchar_t>(c));
+    const char32_t v = c - 0x10000;
+    return {static_cast<wchar_t>(0xD800 + (v >> 10)), static_cast<wchar_t>(0xDC00 + (v & 0x3FF))};
+}
+
+std::string hex(char32_t c) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04X", static_cast<unsigned>(c));
+    return text;
+}
+
+HKL foreground_layout() {
+    const HWND window = GetForegroundWindow();
+    const DWORD thread = window ? GetWindowThreadProcessId(window, nullptr) : 0;
+    return GetKeyboardLayout(thread);
+}
+
+}  // namespace
+
+CharacterStroke stroke_for(char32_t c, HKL layout) {
+    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF) || c == 0) {
+        throw InputError("U+" + hex(c) + " is not a character that can be typed");
+    }
+    CharacterStroke stroke;
+    stroke.units = utf16_units(c);
+    if (stroke.units.size() != 1) return stroke;
+
+    const SHORT found = VkKeyScanExW(stroke.units[0], layout);
+    const BYTE virtual_key = LOBYTE(found);
+    const BYTE state = HIBYTE(found);
+    // -1 is "no key"; the Hankaku and reserved bits ask for states SendInput cannot produce.
+    if (found == -1 || virtual_key == 0xFF || (state & ~0x07) != 0) return stroke;
+    const UINT scan = MapVirtualKeyExW(virtual_key, MAPVK_VK_TO_VSC_EX, layout);
+    stroke.virtual_key = virtual_key;
+    stroke.scan = static_cast<WORD>(scan & 0xFF);
+    stroke.extended = (scan & 0xFF00) == 0xE000;
+    stroke.shift = state & 1;
+    stroke.ctrl = state & 2;
+    stroke.alt = state & 4;
+    return stroke;
+}
+
+std::vector<INPUT> events_for(NamedKey key, bool up) {
+    const ScanCode sc = scan_code_of(key);
+    if (sc.by_virtual_key) return {virtual_key_event(sc.virtual_key, sc.code, sc.extended, up)};
+    return {scan_code_event(sc.code, sc.extended, sc.virtual_key, up)};
+}
+
+std::vector<INPUT> events_for(const CharacterStroke& stroke, bool up) {
+    std::vector<INPUT> events;
+    if (stroke.virtual_key == 0) {
+        for (wchar_t unit : stroke.units) events.push_back(unicode_event(unit, up));
+        return events;
+    }
+    // The left-hand modifiers, as VkKeyScanEx's shift state asks for them.
+    if (stroke.shift) events.push_back(modifier_event(NamedKey::shift_l, up));
+    if (stroke.ctrl) events.push_back(modifier_event(NamedKey::ctrl_l, up));
+    if (stroke.alt) events.push_back(modifier_event(NamedKey::alt_l, up));
+    events.push_back(virtual_key_event(stroke.virtual_key, stroke.scan, stroke.extended, up));
+    if (up) std::reverse(events.begin(), events.end());
+    return events;
+}
+
+void WinKeyboard::press(Key key) {
+    if (key.is_named()) {
+        send_events(events_for(key.named_key(), false));
+        return;
+    }
+    const CharacterStroke stroke = stroke_for(key.character_value(), foreground_layout());
+    send_events(events_for(stroke, false));
+    std::lock_guard lock(mutex_);
+    held_[key.character_value()] = stroke;
+}
+
+void WinKeyboard::release(Key key) {
+    if (key.is_named()) {
+        send_events(events_for(key.named_key(), true));
+        return;
+    }
+    CharacterStroke stroke;
+    {
+        std::lock_guard lock(mutex_);
+        const auto it = held_.find(key.character_value());
+        if (it != held_.end()) {
+            stroke = std::move(it->second);
+            held_.erase(it);
+        } else {
+            stroke = stroke_for(key.character_value(), foreground_layout());
+        }
+    }
+    send_events(events_for(stroke, true));
+}
+
+}  // namespace mivora::win

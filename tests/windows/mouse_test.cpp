@@ -1,0 +1,75 @@
+#include "hook_recorder.h"
+
+#include "platform/windows/injection.h"
+#include "platform/windows/win_mouse.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace mivora::win::test {
+namespace {
+
+TEST(MouseInjection, buttons_arrive_as_tagged_injected_presses_and_releases) {
+    HookRecorder recorder;
+    if (!recorder.mouse_hooked()) GTEST_SKIP() << "no low-level mouse hook on this system";
+    WinMouse mouse;
+    const struct {
+        MouseButton button;
+        WPARAM down;
+        WPARAM up;
+    } cases[] = {
+        {MouseButton::left, WM_LBUTTONDOWN, WM_LBUTTONUP},
+        {MouseButton::right, WM_RBUTTONDOWN, WM_RBUTTONUP},
+        {MouseButton::middle, WM_MBUTTONDOWN, WM_MBUTTONUP},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.button));
+        recorder.clear();
+        mouse.press(c.button);
+        mouse.release(c.button);
+        const auto seen = recorder.wait_for_mouse(2);
+        ASSERT_EQ(seen.size(), 2u);
+        EXPECT_EQ(seen[0].message, c.down);
+        EXPECT_EQ(seen[1].message, c.up);
+        for (const HookedMouse& m : seen) {
+            EXPECT_TRUE(m.flags & LLMHF_INJECTED);
+            EXPECT_EQ(m.extra, injection_tag);
+        }
+    }
+}
+
+TEST(Cursor, moves_where_it_is_put_including_the_screen_corners) {
+    WinMouse mouse;
+    WinScreen screen;
+    const ScreenSize size = screen.size();
+    for (const Point p : {Point{100, 200}, Point{0, 0}, Point{size.width - 1, size.height - 1}, Point{640, 3}}) {
+        mouse.move_to(p);
+        EXPECT_TRUE(eventually([&] { return mouse.position() == p; }))
+            << "asked for " << p.x << "," << p.y << ", got " << mouse.position().x << "," << mouse.position().y;
+    }
+}
+
+TEST(Cursor, is_kept_on_the_screen) {
+    WinMouse mouse;
+    const ScreenSize size = WinScreen().size();
+    mouse.move_to({size.width + 500, -40});
+    const Point p = mouse.position();
+    EXPECT_EQ(p.x, size.width - 1);
+    EXPECT_EQ(p.y, 0);
+}
+
+TEST(Screen, size_is_the_primary_screen_from_get_system_metrics) {
+    const char* expected = std::getenv("MIVORA_EXPECTED_SCREEN");
+    if (!expected) GTEST_SKIP() << "MIVORA_EXPECTED_SCREEN (WIDTHxHEIGHT of the display) is not set";
+    int width = 0;
+    int height = 0;
+    ASSERT_EQ(std::sscanf(expected, "%dx%d", &width, &height), 2) << expected;
+    const ScreenSize size = WinScreen().size();
+    EXPECT_EQ(size.width, width);
+    EXPECT_EQ(size.height, height);
+}
+
+}  // namespace
+}  // namespace mivora::win::test
