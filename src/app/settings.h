@@ -10,25 +10,20 @@ namespace mivora {
 // Settings are written by their widgets on the UI thread and read by the workers at each use.
 // Every read returns the latest complete value.
 
-class BoolSetting {
+// A switch or a slider value: one atomic word, so reads never tear.
+template <class T>
+class AtomicSetting {
 public:
-    explicit BoolSetting(bool initial) : value_(initial) {}
-    bool get() const { return value_.load(std::memory_order_relaxed); }
-    void set(bool v) { value_.store(v, std::memory_order_relaxed); }
+    explicit AtomicSetting(T initial) : value_(initial) {}
+    T get() const { return value_.load(std::memory_order_relaxed); }
+    void set(T v) { value_.store(v, std::memory_order_relaxed); }
 
 private:
-    std::atomic<bool> value_;
+    std::atomic<T> value_;
 };
 
-class IntSetting {
-public:
-    explicit IntSetting(int initial) : value_(initial) {}
-    int get() const { return value_.load(std::memory_order_relaxed); }
-    void set(int v) { value_.store(v, std::memory_order_relaxed); }
-
-private:
-    std::atomic<int> value_;
-};
+using BoolSetting = AtomicSetting<bool>;
+using IntSetting = AtomicSetting<int>;
 
 class TextSetting {
 public:

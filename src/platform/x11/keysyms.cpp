@@ -1,5 +1,8 @@
 #include "keysyms.h"
 
+#include "sequence/text.h"
+#include "sequence/unicode.h"
+
 #include "keysym_unicode_table.h"
 
 #include <X11/XF86keysym.h>
@@ -135,26 +138,8 @@ std::string describe_character(char32_t c) {
     char code[16];
     std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
     std::string text = code;
-    const bool printable =
-        c > 0x20 && c != 0x7f && !(c >= 0x80 && c < 0xa0) && c <= 0x10ffff && !(c >= 0xd800 && c <= 0xdfff);
-    if (!printable) return text;
-    std::string utf8;
-    if (c < 0x80) {
-        utf8 += static_cast<char>(c);
-    } else if (c < 0x800) {
-        utf8 += static_cast<char>(0xc0 | (c >> 6));
-        utf8 += static_cast<char>(0x80 | (c & 0x3f));
-    } else if (c < 0x10000) {
-        utf8 += static_cast<char>(0xe0 | (c >> 12));
-        utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
-        utf8 += static_cast<char>(0x80 | (c & 0x3f));
-    } else {
-        utf8 += static_cast<char>(0xf0 | (c >> 18));
-        utf8 += static_cast<char>(0x80 | ((c >> 12) & 0x3f));
-        utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
-        utf8 += static_cast<char>(0x80 | (c & 0x3f));
-    }
-    return text + " (" + utf8 + ")";
+    if (c > 0x10ffff || !is_printable(c)) return text;
+    return text + " (" + encode_utf8(c) + ")";
 }
 
 }  // namespace mivora::x11
