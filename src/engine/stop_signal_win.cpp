@@ -5,8 +5,9 @@
 #include <chrono>
 #include <system_error>
 
-#include <timeapi.h>
 #include <windows.h>
+
+#include <timeapi.h>  // after windows.h, which it needs
 
 // Windows' condition variables and sleeps wake on the system tick (15.6 ms by default), which would
 // turn a 1 ms hold into 15 ms. This version waits on an event for the flag and on a high-resolution

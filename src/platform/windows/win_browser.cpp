@@ -4,9 +4,10 @@
 
 #include <algorithm>
 
+#include <windows.h>
+
 #include <objbase.h>
 #include <shellapi.h>
-#include <windows.h>
 
 namespace mivora::win {
 namespace {
