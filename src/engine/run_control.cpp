@@ -1,5 +1,7 @@
 #include "engine/run_control.h"
 
+#include <utility>
+
 namespace mivora {
 
 RunControl::RunControl(RunView& view, const std::vector<Action>& sequence, const BoolSetting& mouse_enabled,
@@ -32,10 +34,21 @@ void RunControl::enable() {
         return;
     }
     enabled_ = true;
+    // A run replaced without a disable would play on with nobody able to stop it.
+    stop_event_->set();
     auto signal = std::make_shared<StopSignal>();
     stop_event_ = signal;
     view_.show_run_look(running_look);
-    workers_.start([body = bodies_.player, signal] { body(signal); });
+    // The previous run's player may still be finishing a hold when this run starts. The new player
+    // waits for it on its own thread, so that the two never play at once and the UI never blocks;
+    // the old one has been stopped and ends within one wait slice.
+    auto done = std::make_shared<std::promise<void>>();
+    auto previous = std::exchange(last_player_done_, done->get_future().share());
+    workers_.start([body = bodies_.player, signal, previous, done] {
+        if (previous.valid()) previous.wait();
+        body(signal);
+        done->set_value();
+    });
     if (mouse_enabled_.get() && bodies_.mouse) workers_.start([body = bodies_.mouse, signal] { body(signal); });
 }
 

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <functional>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -46,6 +47,7 @@ private:
     Workers bodies_;
     std::atomic<bool> enabled_{false};
     std::shared_ptr<StopSignal> stop_event_;
+    std::shared_future<void> last_player_done_;  // ready once the latest run's player has returned
     WorkerThreads workers_;
 };
 
