@@ -34,12 +34,14 @@ class Plan:
         self.quick = quick
         self.presses = {0.1: 8, 0.005: 40} if quick else {0.1: 300, 0.005: 1000}
         self.rate_seconds = 0.5 if quick else 3.0
+        self.rate_rounds = 1 if quick else 3
         self.xdotool_rate_count = 300 if quick else 5000
         self.first_press_trials = 3 if quick else 40
         self.hold_trials = 2 if quick else 15
         self.cost_seconds = 0.5 if quick else 20.0
         self.settle_seconds = 0.3 if quick else 3.0
         self.probe_count = 50 if quick else 1000
+        self.move_trials = 2 if quick else 20
 
 
 class Bench:
@@ -50,9 +52,9 @@ class Bench:
         self.results = {"precision": {}, "rate": {}, "latency": {}, "cost": {}, "probe": {}}
         self._witness_count = 0
 
-    def witness(self):
+    def witness(self, motion=False):
         self._witness_count += 1
-        return Witness(self.programs.witness_exe, os.path.join(self.work, f"witness{self._witness_count}.log"))
+        return Witness(self.programs.witness_exe, os.path.join(self.work, f"witness{self._witness_count}.log"), motion)
 
     @staticmethod
     def log(text):
@@ -71,6 +73,8 @@ class Bench:
     def precision(self):
         for hold, delay in PRECISION_CONFIGS:
             n = self.plan.presses[hold]
+            # One press more than measured: the last one is cut short when the run is stopped.
+            wanted = n + 1
             period = hold + delay
             timeout = n * period * 3 + 30
             cpu_window = min(10.0, n * period / 3) if hold >= 0.1 else None
@@ -81,7 +85,7 @@ class Bench:
                     peer = subprocess.Popen(command, stdout=subprocess.DEVNULL)
                     cost = self._peer_cost(peer.pid, cpu_window)
                     try:
-                        w.wait_for(lambda: w.count("kp", KEY, t0) >= n, timeout, f"{n} presses")
+                        w.wait_for(lambda: w.count("kp", KEY, t0) >= wanted, timeout, f"{wanted} presses")
                     finally:
                         if peer.poll() is None:
                             peer.terminate()
@@ -95,15 +99,15 @@ class Bench:
                     player.send("toggle")
                     player.wait_state("running", 0, 10)
                     cost = self._peer_cost(player.pid, cpu_window)
-                    w.wait_for(lambda: w.count("kp", KEY, t0) >= n, timeout, f"{n} presses")
+                    w.wait_for(lambda: w.count("kp", KEY, t0) >= wanted, timeout, f"{wanted} presses")
                     player.send("toggle")
                     player.wait_state("stopped", 0, 10)
                 runs = {"Mivora": (w.stop(), t0, cost)}
             self.log(f"precision {hold}/{delay}: xdotool")
-            runs["xdotool"] = run_peer(self.programs.xdotool_key_command(n, round(period * 1000)))
+            runs["xdotool"] = run_peer(self.programs.xdotool_key_command(wanted, round(period * 1000)))
             self.log(f"precision {hold}/{delay}: pynput loop")
             runs["pynput loop"] = run_peer(self.programs.pynput_command("--key", KEY, "--hold", hold, "--delay", delay,
-                                                                        "--count", n))
+                                                                        "--count", wanted))
             for tool, (events, t0, cost) in runs.items():
                 after = [e for e in events if e.t > t0]
                 presses, holds = stats.presses_and_releases(after, "kp", KEY)
@@ -119,23 +123,12 @@ class Bench:
         cpu = procstat.cpu_percent(pid, window)
         return {"cpu": cpu, "rss": procstat.memory_mb(pid).get("VmRSS")}
 
-    # 2. Maximum rate.
+    # 2. Maximum rate. Each tool runs in turn, for a few rounds; the best round counts, as the
+    # machine's other work can only ever slow a round down.
     def rate(self):
         seconds = self.plan.rate_seconds
         for device, kind, what in (("button", "bp", "1"), ("key", "kp", KEY)):
-            rates = self.results["rate"].setdefault(device, {})
-
-            self.log(f"maximum rate, {device}: Mivora")
             action = ["--click", "Left", "0"] if device == "button" else ["--key", KEY, "0"]
-            with self.witness() as w:
-                with self.programs.player(*action, "--delay", "0", "--mouse", "off") as player:
-                    t0 = now_ns()
-                    player.send("toggle")
-                    time.sleep(seconds)
-                    player.send("toggle")
-                    player.wait_state("stopped", 0, 30)
-                rates["Mivora"] = self._rate_of(w.stop(), t0, kind, what)
-
             peers = {
                 "raw XTest loop": self.programs.xtest_command("--button" if device == "button" else "--key",
                                                               "1" if device == "button" else KEY,
@@ -146,13 +139,29 @@ class Bench:
                                                             "left" if device == "button" else KEY,
                                                             "--hold", 0, "--delay", 0, "--seconds", seconds),
             }
-            for tool, command in peers.items():
-                self.log(f"maximum rate, {device}: {tool}")
-                with self.witness() as w:
-                    t0 = now_ns()
-                    subprocess.run(command, check=True, stdout=subprocess.DEVNULL, timeout=300)
-                    rates[tool] = self._rate_of(w.stop(), t0, kind, what)
-            self.log(f"  {device}: " + ", ".join(f"{t} {r:.0f}/s" for t, r in rates.items() if r))
+            best = self.results["rate"].setdefault(device, {})
+            for round_number in range(self.plan.rate_rounds):
+                self.log(f"maximum rate, {device}, round {round_number + 1}")
+                measured = {"Mivora": self._mivora_rate(action, seconds, kind, what)}
+                for tool, command in peers.items():
+                    with self.witness() as w:
+                        t0 = now_ns()
+                        subprocess.run(command, check=True, stdout=subprocess.DEVNULL, timeout=300)
+                        measured[tool] = self._rate_of(w.stop(), t0, kind, what)
+                for tool, r in measured.items():
+                    if r and r > (best.get(tool) or 0):
+                        best[tool] = r
+                self.log(f"  {device}: " + ", ".join(f"{t} {r:.0f}/s" for t, r in measured.items() if r))
+
+    def _mivora_rate(self, action, seconds, kind, what):
+        with self.witness() as w:
+            with self.programs.player(*action, "--delay", "0", "--mouse", "off") as player:
+                t0 = now_ns()
+                player.send("toggle")
+                time.sleep(seconds)
+                player.send("toggle")
+                player.wait_state("stopped", 0, 30)
+            return self._rate_of(w.stop(), t0, kind, what)
 
     @staticmethod
     def _rate_of(events, t0, kind, what):
@@ -219,75 +228,91 @@ class Bench:
         w.wait_for(lambda: w.count("kr", KEY, after) >= w.count("kp", KEY, after), 10, "the last release")
         time.sleep(0.2)
 
-    # 4. Cost.
+    # 4. Cost, and F12 to the first cursor move with the application's defaults (an empty sequence,
+    # mouse emulation on in the Random pattern): the one latency the Qt application itself can show.
     def cost(self):
         window, settle = self.plan.cost_seconds, self.plan.settle_seconds
+        costs, moves = self.results["cost"], self.results["latency"].setdefault("first_move", {})
 
         self.log("cost: the Mivora application")
-        self.results["cost"]["Mivora (application)"] = self._app_cost(window, settle)
-
-        self.log("cost: Mivora's benchmark player, the application's defaults")
-        with self.programs.player(name="mivora_bench_player_defaults") as player:
-            self.results["cost"]["Mivora (benchmark player)"] = self._toggled_cost(player, window, settle)
-
-        self.log("cost: the pynput loop with an F12 listener, 0.1 s / 0.1 s")
-        with self.programs.pynput_hotkey("--key", KEY, "--hold", 0.1, "--delay", 0.1) as loop:
-            self.results["cost"].setdefault("pynput loop", {}).update(self._toggled_cost(loop, window, settle))
-        for tool, cost in self.results["cost"].items():
-            self.log(f"  {tool}: {cost}")
-
-    def _toggled_cost(self, prog, window, settle):
-        time.sleep(settle)
-        memory = procstat.memory_mb(prog.pid)
-        idle = procstat.cpu_percent(prog.pid, window)
-        prog.start_with_f12(30)
-        time.sleep(settle / 2)
-        running = procstat.cpu_percent(prog.pid, window)
-        since = len(prog.states)
-        send_f12()
-        prog.wait_state("stopped", since, 10)
-        return {"rss_after_start": memory, "cpu_stopped": idle, "cpu_running": running}
-
-    def _app_cost(self, window, settle):
-        if not os.access(self.programs.app_exe, os.X_OK):
-            return {"missing": self.programs.app_exe}
-        subprocess.run(["xdotool", "mousemove", "640", "512"], check=True)
-        log = open(os.path.join(self.work, "mivora.out"), "w")
-        app = subprocess.Popen([self.programs.app_exe], stdin=subprocess.DEVNULL, stdout=log, stderr=log)
-        try:
-            subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "Mivora"], check=True,
-                           stdout=subprocess.DEVNULL, timeout=60)
-            time.sleep(settle)
-            memory = procstat.memory_mb(app.pid)
-            idle = procstat.cpu_percent(app.pid, window)
-            # The defaults: an empty sequence and mouse emulation on, "Random": F12 starts a run that
-            # moves the cursor. The cursor leaving the spot it was put on says the run is on.
-            start_at = pointer()
-            deadline = time.monotonic() + 30
-            send_f12()
-            while pointer() == start_at:
-                if time.monotonic() > deadline:
-                    raise TimeoutError("the application did not start moving the cursor after F12")
-                time.sleep(0.05)
-            time.sleep(settle / 2)
-            running = procstat.cpu_percent(app.pid, window)
-            running_memory = procstat.memory_mb(app.pid)
-            send_f12()
-            return {"rss_after_start": memory, "cpu_stopped": idle, "cpu_running": running,
-                    "rss_running": running_memory}
-        finally:
-            app.terminate()
+        if os.access(self.programs.app_exe, os.X_OK):
+            log = open(os.path.join(self.work, "mivora.out"), "w")
+            app = subprocess.Popen([self.programs.app_exe], stdin=subprocess.DEVNULL, stdout=log, stderr=log)
             try:
-                app.wait(15)
-            except subprocess.TimeoutExpired:
-                app.kill()
-                app.wait()
-            log.close()
+                subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "Mivora"], check=True,
+                               stdout=subprocess.DEVNULL, timeout=60)
+                time.sleep(max(settle, 2.0))  # Qt goes on setting up for a moment after the window shows
+                costs["Mivora (application)"], moves["Mivora (application)"] = self._defaults(app.pid, window)
+            finally:
+                app.terminate()
+                try:
+                    app.wait(15)
+                except subprocess.TimeoutExpired:
+                    app.kill()
+                    app.wait()
+                log.close()
 
+        self.log("cost: Mivora's benchmark player with the application's defaults")
+        with self.programs.player(name="mivora_bench_player_defaults") as player:
+            time.sleep(settle)
+            costs["Mivora (benchmark player)"], moves["Mivora (benchmark player)"] = self._defaults(player.pid, window)
 
-def pointer():
-    out = subprocess.run(["xdotool", "getmouselocation"], capture_output=True, text=True, check=True).stdout
-    return out.split()[:2]
+        self.log("cost: the pynput loop waiting for F12")
+        with self.programs.pynput_hotkey("--key", KEY, "--hold", 0.1, "--delay", 0.1) as loop:
+            time.sleep(settle)
+            memory = procstat.memory_mb(loop.pid)
+            idle = procstat.cpu_percent(loop.pid, window)
+            costs.setdefault("pynput loop", {}).update({"rss_after_start": memory, "cpu_stopped": idle})
+        for tool, cost in costs.items():
+            self.log(f"  {tool}: {cost}")
+        self.log(f"  F12 -> first cursor move: {moves}")
+
+    def _defaults(self, pid, window):
+        """Memory and CPU of a Mivora process stopped and running its defaults, and F12 latency to the first
+        cursor move; the process toggles on F12 and has just started."""
+        memory = procstat.memory_mb(pid)
+        idle = procstat.cpu_percent(pid, window)
+        latencies = []
+        with self.witness(motion=True) as w:
+            for trial in range(self.plan.move_trials + 1):
+                t = now_ns()
+                f12, move = self._f12_until_moving(w, retry=trial == 0)
+                if trial > 0:
+                    latencies.append((move.t - f12.t) / 1e6)
+                if trial < self.plan.move_trials:
+                    self._f12_until_still(w)
+            time.sleep(self.plan.settle_seconds / 2)
+            running = procstat.cpu_percent(pid, window)
+            running_memory = procstat.memory_mb(pid)
+            self._f12_until_still(w)
+        return ({"rss_after_start": memory, "rss_running": running_memory, "cpu_stopped": idle, "cpu_running": running},
+                stats.summary(latencies))
+
+    @staticmethod
+    def _f12_until_moving(w, retry):
+        """F12, then the first cursor move after it; the first time, F12 again until it starts (the
+        listener of a program just started may need a moment)."""
+        deadline = time.monotonic() + 30
+        while True:
+            t = now_ns()
+            send_f12()
+            f12 = w.wait_event("kp", "F12", t, 10)
+            try:
+                return f12, w.wait_event("mv", "-", f12.t, 1.0 if retry else 10)
+            except TimeoutError:
+                if not retry or time.monotonic() > deadline:
+                    raise
+
+    @staticmethod
+    def _f12_until_still(w):
+        t = now_ns()
+        send_f12()
+        w.wait_event("kp", "F12", t, 10)
+
+        def still():
+            last = max((e.t for e in w.events if e.kind == "mv"), default=0)
+            return now_ns() - last > 300_000_000
+        w.wait_for(still, 10, "the cursor to stop")
 
 
 def x_server_version():

@@ -1,9 +1,9 @@
 #include "main_loop.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/eventfd.h>
-#include <sys/signalfd.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,21 +12,36 @@
 #include <stdexcept>
 
 namespace mivora::bench {
+namespace {
+
+constexpr int termination_signals[] = {SIGINT, SIGTERM, SIGHUP};
+int signal_write_fd = -1;
+
+extern "C" void on_termination_signal(int) {
+    const char byte = 1;
+    [[maybe_unused]] const auto written = write(signal_write_fd, &byte, 1);
+}
+
+}  // namespace
 
 MainLoop::MainLoop() {
-    sigset_t signals;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGINT);
-    sigaddset(&signals, SIGTERM);
-    sigaddset(&signals, SIGHUP);
-    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-    signal_fd_ = signalfd(-1, &signals, SFD_CLOEXEC);
     wake_fd_ = eventfd(0, EFD_CLOEXEC);
-    if (signal_fd_ < 0 || wake_fd_ < 0) throw std::runtime_error(std::string("main loop: ") + std::strerror(errno));
+    if (wake_fd_ < 0 || pipe2(signal_pipe_, O_CLOEXEC | O_NONBLOCK) != 0) {
+        throw std::runtime_error(std::string("main loop: ") + std::strerror(errno));
+    }
+    signal_write_fd = signal_pipe_[1];
+    struct sigaction action {};
+    action.sa_handler = on_termination_signal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int sig : termination_signals) sigaction(sig, &action, nullptr);
 }
 
 MainLoop::~MainLoop() {
-    close(signal_fd_);
+    for (int sig : termination_signals) signal(sig, SIG_DFL);
+    signal_write_fd = -1;
+    close(signal_pipe_[0]);
+    close(signal_pipe_[1]);
     close(wake_fd_);
 }
 
@@ -57,7 +72,7 @@ void MainLoop::run_posted() {
 void MainLoop::run(const std::function<void(const std::string&)>& on_line) {
     std::string pending;
     while (!quitting_) {
-        pollfd fds[3] = {{wake_fd_, POLLIN, 0}, {signal_fd_, POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
+        pollfd fds[3] = {{wake_fd_, POLLIN, 0}, {signal_pipe_[0], POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
         if (poll(fds, 3, -1) < 0) {
             if (errno == EINTR) continue;
             return;

@@ -10,8 +10,8 @@
 namespace mivora::bench {
 
 // The benchmark player's UI thread: runs posted calls in order, reads command lines from standard
-// input, and ends on end of input or on SIGINT, SIGTERM or SIGHUP. Construct it before any other
-// thread starts: it blocks those signals for the whole process so that only this loop sees them.
+// input, and ends on end of input or on SIGINT, SIGTERM or SIGHUP, whichever thread they reach.
+// One at a time: it owns the process's handlers of those signals while it lives.
 class MainLoop final : public Poster {
 public:
     MainLoop();
@@ -30,7 +30,7 @@ private:
     void run_posted();
 
     int wake_fd_ = -1;
-    int signal_fd_ = -1;
+    int signal_pipe_[2] = {-1, -1};
     bool quitting_ = false;
     std::mutex mutex_;
     std::deque<std::function<void()>> calls_;

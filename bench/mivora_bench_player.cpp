@@ -77,7 +77,6 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    bench::MainLoop loop;  // first: it blocks the termination signals for every thread started later
     Platform platform;
     try {
         platform = make_platform();
@@ -86,6 +85,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    bench::MainLoop loop;  // after the platform, which may start processes of its own
     bench::HeadlessView view;
     AutoClickerApp app(platform, {view, view}, loop);
     for (const Step& step : options.steps) {

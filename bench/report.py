@@ -79,8 +79,10 @@ def missing_figures(r):
                 absent.append(f"latency {tool} {what}")
     for program in ("Mivora (application)", "Mivora (benchmark player)", "pynput loop"):
         for what in ("cpu_stopped", "cpu_running", "rss_after_start"):
-            if _get(r, "cost", program, what) is None:
+            if _get(r, "cost", program, what) is None and not (program == "pynput loop" and what == "cpu_running"):
                 absent.append(f"cost {program} {what}")
+        if program != "pynput loop" and not _get(r, "latency", "first_move", program):
+            absent.append(f"latency {program} first cursor move")
     for tool in TOOLS:
         if _get(r, "cost", tool, "running_loop") is None:
             absent.append(f"cost {tool} running_loop")
@@ -149,7 +151,8 @@ def markdown(r, plot_name):
     L += ["", f"![Distribution of the period errors]({plot_name})", ""]
 
     L += ["## 2. Maximum rate", "",
-          "Hold 0, delay 0, for a few seconds; presses per second over the middle 80 % of the burst. The raw "
+          "Hold 0, delay 0, for a few seconds; presses per second over the middle 80 % of the burst, the best of "
+          "three rounds in which the tools take turns. The raw "
           "XTest loop (`mivora_bench_xtest_loop`) presses and releases back to back with a flush after each "
           "pair: the server's own limit. xdotool: a chain of `mousedown 1 mouseup 1` commands, and "
           "`key --repeat N --delay 0 space` (`click --repeat` holds every click 12 ms by design). pynput: the loop "
@@ -174,6 +177,14 @@ def markdown(r, plot_name):
             s = _get(r, "latency", tool, what)
             cells.append(f"{ms(s['p50'])} / {ms(s['p99'])} / {ms(s['max'])} (n={s['n']})" if s else "–")
         L.append(f"| {tool} | {cells[0]} | {cells[1]} |")
+    L += ["", "With the application's defaults (an empty sequence, mouse emulation on, Random), F12 starts a run that "
+          "only moves the cursor; the time from F12 to the first cursor move is the one latency the Qt application "
+          "itself shows without a sequence typed into its window (the mouse emulator starts after the player).", "",
+          "| Program | F12 → first cursor move p50 / p99 / max (ms) |", "|---|---:|"]
+    for program in ("Mivora (application)", "Mivora (benchmark player)"):
+        s = _get(r, "latency", "first_move", program)
+        cell = f"{ms(s['p50'])} / {ms(s['p99'])} / {ms(s['max'])} (n={s['n']})" if s else "–"
+        L.append(f"| {program} | {cell} |")
     L += [""]
 
     L += ["## 4. Cost", "",

@@ -3,10 +3,12 @@
 // and writes one line per event stamped with CLOCK_MONOTONIC (the clock behind steady_clock):
 //
 //   <nanoseconds> kp|kr|bp|br <key symbol name or button number>[ repeat]
+//   <nanoseconds> mv -          (pointer motion, with --motion only)
 //
 // A line "# ready <nanoseconds>" comes first, once the selection is in place. Output is flushed
 // whenever the event queue runs dry, so a reader sees each event soon after it happened.
-// Usage: mivora_bench_witness [--out FILE]; ends on SIGTERM or SIGINT, or when the server goes away.
+// Usage: mivora_bench_witness [--out FILE] [--motion]; ends on SIGTERM or SIGINT, or when the server
+// goes away.
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
@@ -54,7 +56,7 @@ private:
     std::array<std::string, 256> names_;
 };
 
-bool select_raw_events(Display* display, int* opcode) {
+bool select_raw_events(Display* display, int* opcode, bool motion) {
     int event_base = 0, error_base = 0;
     if (!XQueryExtension(display, "XInputExtension", opcode, &event_base, &error_base)) return false;
     int major = 2, minor = 2;
@@ -64,6 +66,7 @@ bool select_raw_events(Display* display, int* opcode) {
     XISetMask(bits, XI_RawKeyRelease);
     XISetMask(bits, XI_RawButtonPress);
     XISetMask(bits, XI_RawButtonRelease);
+    if (motion) XISetMask(bits, XI_RawMotion);
     // Master devices only: a slave's event would otherwise arrive twice.
     XIEventMask mask{XIAllMasterDevices, static_cast<int>(sizeof bits), bits};
     XISelectEvents(display, DefaultRootWindow(display), &mask, 1);
@@ -75,15 +78,18 @@ bool select_raw_events(Display* display, int* opcode) {
 
 int main(int argc, char** argv) {
     FILE* out = stdout;
+    bool motion = false;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc) {
+        if (std::strcmp(argv[i], "--motion") == 0) {
+            motion = true;
+        } else if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc) {
             out = std::fopen(argv[++i], "w");
             if (out == nullptr) {
                 std::fprintf(stderr, "witness: cannot write %s: %s\n", argv[i], std::strerror(errno));
                 return 1;
             }
         } else {
-            std::fprintf(stderr, "usage: %s [--out FILE]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--out FILE] [--motion]\n", argv[0]);
             return 2;
         }
     }
@@ -101,7 +107,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     int opcode = 0;
-    if (!select_raw_events(display, &opcode)) {
+    if (!select_raw_events(display, &opcode, motion)) {
         std::fprintf(stderr, "witness: the X server has no XInput 2\n");
         XCloseDisplay(display);
         return 1;
@@ -137,6 +143,9 @@ int main(int argc, char** argv) {
                     break;
                 case XI_RawButtonRelease:
                     std::fprintf(out, "%lld br %d\n", now, raw->detail);
+                    break;
+                case XI_RawMotion:
+                    std::fprintf(out, "%lld mv -\n", now);
                     break;
                 default:
                     break;

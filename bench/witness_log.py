@@ -10,8 +10,8 @@ from dataclasses import dataclass
 @dataclass(frozen=True)
 class Event:
     t: int  # CLOCK_MONOTONIC, nanoseconds (time.monotonic_ns() reads the same clock)
-    kind: str  # kp, kr, bp, br
-    what: str  # key symbol name ("space", "F12") or button number ("1")
+    kind: str  # kp, kr, bp, br, mv
+    what: str  # key symbol name ("space", "F12"), button number ("1"), "-" for a motion
 
 
 class Witness:
@@ -21,9 +21,9 @@ class Witness:
     scheduling delays stay out of the figures; the programs measured run at normal priority.
     """
 
-    def __init__(self, exe, path):
+    def __init__(self, exe, path, motion=False):
         self.path = path
-        command = [exe, "--out", path]
+        command = [exe, "--out", path] + (["--motion"] if motion else [])
         if shutil.which("chrt") and subprocess.run(["chrt", "-f", "50", "true"], capture_output=True).returncode == 0:
             command = ["chrt", "-f", "50"] + command
         self.process = subprocess.Popen(command, stdin=subprocess.DEVNULL)
