@@ -3,6 +3,7 @@
 #include "platform/input.h"
 #include "platform/platform.h"
 #include "ui/fonts.h"
+#include "ui/lost_display_message.h"
 #include "ui/main_window.h"
 #include "ui/qt_browser.h"
 #include "ui/qt_poster.h"
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
     }
     if (!platform.browser) platform.browser = std::make_unique<QtBrowser>();
 
+    exit_quietly_when_qt_loses_the_display();
     QApplication qt(argc, argv);
     install_font_substitutes();
 

@@ -1,5 +1,6 @@
 #include "key_listener.h"
 
+#include "display_loss.h"
 #include "error_trap.h"
 #include "platform/input.h"
 #include "session.h"
@@ -65,6 +66,8 @@ void X11KeyListener::run(const std::function<void(Key)>& on_press) {
         return;
     }
     ::Display* display = connection->get();
+    // A toolkit that connected since make_platform has put in its own handler.
+    exit_when_the_display_is_lost();
     const std::optional<int> xinput = watch_raw_key_presses(display);
     if (!xinput) return;
 

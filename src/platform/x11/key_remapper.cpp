@@ -11,7 +11,8 @@
 
 namespace mivora::x11 {
 
-KeyRemapper::KeyRemapper(::Display* display, std::vector<KeyCode> spare) : display_(display) {
+KeyRemapper::KeyRemapper(::Display* display, std::vector<KeyCode> spare, Guardian* guardian)
+    : display_(display), guardian_(guardian) {
     std::sort(spare.begin(), spare.end(), std::greater<>());
     for (KeyCode code : spare) slots_.push_back(Slot{code, NoSymbol, 0, std::nullopt});
     if (!slots_.empty()) {
@@ -32,10 +33,12 @@ void KeyRemapper::remap(Slot& slot, KeySym sym) {
         syms[0] = lower;
         syms[1] = upper;
     }
+    if (guardian_ != nullptr && sym != NoSymbol) guardian_->lending(slot.code);
     ErrorTrap trap(display_);
     XChangeKeyboardMapping(display_, slot.code, 2, syms, 1);
     trap.sync_and_check("Cannot remap key code " + std::to_string(slot.code));
     slot.sym = sym;
+    if (guardian_ != nullptr && sym == NoSymbol) guardian_->restored(slot.code);
 }
 
 KeyCode KeyRemapper::lend(KeySym sym) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "guardian.h"
+
 #include <X11/Xlib.h>
 
 #include <chrono>
@@ -19,7 +21,8 @@ public:
 
     // `spare` lists the codes that may be lent; the highest are lent first, as real keyboards seldom
     // send them. Makes one throwaway remap, as the first remap after start-up may go unnoticed.
-    KeyRemapper(::Display* display, std::vector<KeyCode> spare);
+    // `guardian`, when given, is told of each code before it is lent and after it is put back.
+    KeyRemapper(::Display* display, std::vector<KeyCode> spare, Guardian* guardian = nullptr);
 
     // A code that now carries `sym`: one already lent for it, else a free one remapped (with a round
     // trip, so the mapping is in place before the key is pressed). A letter is put on the code with
@@ -47,6 +50,7 @@ private:
     void remap(Slot& slot, KeySym sym);
 
     ::Display* display_;
+    Guardian* guardian_;
     std::vector<Slot> slots_;
 };
 

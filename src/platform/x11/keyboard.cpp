@@ -21,7 +21,7 @@ std::string describe_key(Key key) {
 KeyRemapper make_remapper(Session& session) {
     std::lock_guard lock(session.mutex);
     ::Display* display = session.display.get();
-    return KeyRemapper(display, KeyboardMap(display).unused_codes());
+    return KeyRemapper(display, KeyboardMap(display).unused_codes(), session.guardian.get());
 }
 
 }  // namespace
@@ -45,13 +45,18 @@ X11Keyboard::~X11Keyboard() {
     std::lock_guard lock(session_->mutex);
     try {
         ErrorTrap trap(display_);
+        std::vector<KeyCode> released;
         for (std::size_t code = 0; code < downs_.size(); ++code) {
-            if (downs_[code] > 0) XTestFakeKeyEvent(display_, static_cast<unsigned>(code), False, CurrentTime);
+            if (downs_[code] > 0) {
+                XTestFakeKeyEvent(display_, static_cast<unsigned>(code), False, CurrentTime);
+                released.push_back(static_cast<KeyCode>(code));
+            }
         }
         downs_.fill(0);
         held_.clear();
         remapper_.restore_all();
         trap.sync_and_check("Cannot release the keys still down");
+        for (KeyCode code : released) session_->guardian->key_up(code);
     } catch (const InputError& e) {
         std::fprintf(stderr, "Mivora: %s\n", e.what());
     }
@@ -85,6 +90,8 @@ void X11Keyboard::release(Key key) {
     key_up(h.code);
     if (h.shift) key_up(*h.shift);
     XFlush(display_);
+    if (downs_[h.code] == 0) session_->guardian->key_up(h.code);
+    if (h.shift && downs_[*h.shift] == 0) session_->guardian->key_up(*h.shift);
     if (h.lent) {
         remapper_.give_back(*h.lent, KeyRemapper::Clock::now());
         restore_wakeup_.notify_all();
@@ -139,11 +146,15 @@ KeyCode X11Keyboard::lend(Key key, KeySym sym) {
 }
 
 void X11Keyboard::key_down(KeyCode code) {
-    if (downs_[code]++ == 0) XTestFakeKeyEvent(display_, code, True, CurrentTime);
+    if (downs_[code]++ == 0) {
+        session_->guardian->key_down(code);
+        XTestFakeKeyEvent(display_, code, True, CurrentTime);
+    }
 }
 
 void X11Keyboard::key_up(KeyCode code) {
     if (downs_[code] == 0) return;
+    // The guardian hears of the release from the caller, once it has been flushed.
     if (--downs_[code] == 0) XTestFakeKeyEvent(display_, code, False, CurrentTime);
 }
 

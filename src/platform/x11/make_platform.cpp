@@ -1,5 +1,7 @@
 #include "platform/platform.h"
 
+#include "display_loss.h"
+#include "guardian.h"
 #include "key_listener.h"
 #include "keyboard.h"
 #include "mouse.h"
@@ -7,11 +9,21 @@
 #include "session.h"
 #include "synthetic_presses.h"
 
+#include <chrono>
+#include <iostream>
+
 namespace mivora {
 
 // The browser is left empty: on Linux the Qt layer opens addresses.
 Platform make_platform() {
-    auto session = std::make_shared<x11::Session>();
+    // The guardian is forked first, while the process has a single thread and no connection.
+    auto guardian = x11::Guardian::start();
+    x11::exit_when_the_display_is_lost();
+    auto session = std::make_shared<x11::Session>(std::string{}, guardian);
+    if (const std::string problem = guardian->wait_until_on_watch(std::chrono::seconds(5)); !problem.empty()) {
+        std::cerr << "mivora: warning: no guardian process (" << problem
+                  << "); keys held when Mivora is killed may stay down\n";
+    }
     auto own_f12 = std::make_shared<x11::SyntheticPresses>();
     Platform platform;
     platform.keyboard = std::make_unique<x11::X11Keyboard>(session, own_f12);

@@ -44,6 +44,9 @@ X11Mouse::~X11Mouse() {
             }
         }
         trap.sync_and_check("Cannot release the mouse buttons still down");
+        for (MouseButton button : {MouseButton::left, MouseButton::right, MouseButton::middle}) {
+            if (downs_[static_cast<std::size_t>(button)] > 0) session_->guardian->button_up(x_button(button));
+        }
     } catch (const InputError& e) {
         std::fprintf(stderr, "Mivora: %s\n", e.what());
     }
@@ -53,6 +56,7 @@ void X11Mouse::press(MouseButton button) {
     std::lock_guard lock(session_->mutex);
     ErrorTrap trap(display_);
     if (downs_[static_cast<std::size_t>(button)]++ == 0) {
+        session_->guardian->button_down(x_button(button));
         XTestFakeButtonEvent(display_, x_button(button), True, CurrentTime);
         XFlush(display_);
     }
@@ -66,6 +70,7 @@ void X11Mouse::release(MouseButton button) {
     ErrorTrap trap(display_);
     XTestFakeButtonEvent(display_, x_button(button), False, CurrentTime);
     XFlush(display_);
+    session_->guardian->button_up(x_button(button));
     trap.check(std::string("Cannot release ") + button_name(button));
 }
 

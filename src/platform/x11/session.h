@@ -1,7 +1,10 @@
 #pragma once
 
+#include "guardian.h"
+
 #include <X11/Xlib.h>
 
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -28,11 +31,13 @@ private:
 // two threads at once, so every use of `display` holds `mutex`.
 struct Session {
     // Opens the display and checks that it can synthesise input (XTEST) and describe its keyboard
-    // (XKEYBOARD). Throws InputError.
-    explicit Session(const std::string& display_name = {});
+    // (XKEYBOARD). Throws InputError. Without a guardian, the reports go nowhere.
+    explicit Session(const std::string& display_name = {}, std::shared_ptr<Guardian> guardian = nullptr);
 
     DisplayConnection display;
     std::mutex mutex;
+    // Told of every key, button and lent key code the backend puts down, under `mutex`.
+    const std::shared_ptr<Guardian> guardian;
 };
 
 }  // namespace mivora::x11

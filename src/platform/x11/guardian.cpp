@@ -1,0 +1,134 @@
+#include "guardian.h"
+
+#include "guardian_process.h"
+
+#include <poll.h>
+#include <sys/mman.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <new>
+
+namespace mivora::x11 {
+namespace {
+
+// How long the destructor waits for the guardian to see the end of the link and exit.
+constexpr std::chrono::milliseconds farewell{2000};
+
+std::string system_error(const char* what) {
+    return std::string(what) + ": " + std::strerror(errno);
+}
+
+// Waits until `fd` is readable or `deadline` passes; false on timeout.
+bool wait_readable(int fd, std::chrono::steady_clock::time_point deadline) {
+    for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd p{fd, POLLIN, 0};
+        const int ready = ::poll(&p, 1, static_cast<int>(std::max<long long>(left.count(), 0)));
+        if (ready > 0) return true;
+        if (ready == 0) return false;
+        if (errno != EINTR) return false;
+    }
+}
+
+}  // namespace
+
+std::shared_ptr<Guardian> Guardian::start(const std::string& display_name) {
+    std::shared_ptr<Guardian> guardian(new Guardian);
+    void* shared = ::mmap(nullptr, sizeof(GuardedState), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (shared == MAP_FAILED) {
+        guardian->problem_ = system_error("cannot share memory with it");
+        guardian->state_ = new GuardedState{};
+        return guardian;
+    }
+    guardian->state_ = new (shared) GuardedState{};
+    guardian->shared_ = true;
+
+    int ends[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
+        guardian->problem_ = system_error("cannot make its socket");
+        return guardian;
+    }
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(ends[0]);
+        run_guardian(ends[1], *guardian->state_, display_name);
+    }
+    ::close(ends[1]);
+    if (pid < 0) {
+        guardian->problem_ = system_error("cannot start it");
+        ::close(ends[0]);
+        return guardian;
+    }
+    guardian->pid_ = pid;
+    guardian->link_ = ends[0];
+    return guardian;
+}
+
+std::shared_ptr<Guardian> Guardian::none() {
+    std::shared_ptr<Guardian> guardian(new Guardian);
+    guardian->state_ = new GuardedState{};
+    guardian->problem_ = "none was started";
+    return guardian;
+}
+
+Guardian::~Guardian() {
+    if (link_ >= 0) {
+        // The guardian reads the end of the link as "Mivora is done", releases anything still
+        // marked down (nothing, after a clean shut-down) and exits, which closes its end.
+        ::shutdown(link_, SHUT_WR);
+        const auto deadline = std::chrono::steady_clock::now() + farewell;
+        char byte;
+        while (wait_readable(link_, deadline) && ::read(link_, &byte, 1) > 0) {
+        }
+        ::close(link_);
+    }
+    if (pid_ > 0) ::waitpid(pid_, nullptr, WNOHANG);
+    if (shared_) {
+        state_->~GuardedState();
+        ::munmap(state_, sizeof(GuardedState));
+    } else {
+        delete state_;
+    }
+}
+
+std::string Guardian::wait_until_on_watch(std::chrono::milliseconds timeout) {
+    if (pid_ < 0 || !problem_.empty()) return problem_;
+    if (on_watch_) return {};
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    std::string said;
+    for (;;) {
+        if (!wait_readable(link_, deadline)) {
+            problem_ = "it did not answer";
+            break;
+        }
+        char buffer[128];
+        const ssize_t got = ::read(link_, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got > 0 && said.empty() && buffer[0] == 'W') {
+            on_watch_ = true;
+            return {};
+        }
+        if (got > 0) {
+            said.append(buffer, static_cast<std::size_t>(got));
+            continue;
+        }
+        problem_ = said.empty() ? "it ended at once" : said;
+        break;
+    }
+    // It failed to start, or is stuck: it must not linger.
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+    ::close(link_);
+    link_ = -1;
+    pid_ = -1;
+    return problem_;
+}
+
+}  // namespace mivora::x11

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "guardian_state.h"
+
+#include <X11/Xlib.h>
+#include <sys/types.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+namespace mivora::x11 {
+
+// The parent's side of the guardian: a small process, forked at start-up, with its own connection
+// to the X server, that outlives Mivora. No signal handler can run on SIGKILL, a crash or an
+// abort, and the X server keeps an XTest key down after the client that pressed it has gone; when
+// Mivora ends in any way, the guardian releases what Mivora still had down, puts lent key codes
+// back to no symbol, and exits.
+//
+// Mivora tells it what is down by writing to memory the two processes share, which costs a press
+// one store and can never block; a socket between them carries only the guardian's "on watch" byte
+// and, by closing, the news that Mivora has gone.
+class Guardian {
+public:
+    // Forks the guardian for `display_name` ($DISPLAY when empty). Call it while the process has one
+    // thread: the child goes on with a copy of this one only. Never throws: if the guardian cannot be
+    // made, the reports still work and wait_until_on_watch says why.
+    static std::shared_ptr<Guardian> start(const std::string& display_name = {});
+    // Reports that nobody watches, for a backend made without a guardian.
+    static std::shared_ptr<Guardian> none();
+
+    // Tells the guardian that Mivora is done and waits a moment for it to exit, so none is left behind.
+    ~Guardian();
+    Guardian(const Guardian&) = delete;
+    Guardian& operator=(const Guardian&) = delete;
+
+    // Waits until the guardian has its own connection and watches. Returns an empty string then,
+    // otherwise why it does not watch.
+    std::string wait_until_on_watch(std::chrono::milliseconds timeout);
+    // The guardian process, or -1.
+    pid_t pid() const { return pid_; }
+
+    // A press is reported before it is sent, a release once it has been flushed, so that whatever
+    // the moment Mivora dies, the guardian knows of at least everything that is down.
+    void key_down(KeyCode code) noexcept { state_->keys[code].store(1, std::memory_order_release); }
+    void key_up(KeyCode code) noexcept { state_->keys[code].store(0, std::memory_order_release); }
+    void button_down(unsigned button) noexcept { state_->buttons[button % 32].store(1, std::memory_order_release); }
+    void button_up(unsigned button) noexcept { state_->buttons[button % 32].store(0, std::memory_order_release); }
+    // Before a key code is given a lent symbol, and after it is back to none.
+    void lending(KeyCode code) noexcept { state_->lent[code].store(1, std::memory_order_release); }
+    void restored(KeyCode code) noexcept { state_->lent[code].store(0, std::memory_order_release); }
+
+private:
+    Guardian() = default;
+
+    GuardedState* state_ = nullptr;
+    bool shared_ = false;  // state_ is the mapping shared with the guardian, else a private copy
+    pid_t pid_ = -1;
+    int link_ = -1;
+    bool on_watch_ = false;
+    std::string problem_;
+};
+
+}  // namespace mivora::x11

@@ -1,0 +1,139 @@
+#include "guardian_process.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <ctime>
+
+namespace mivora::x11 {
+namespace {
+
+constexpr int link_fd = 3;
+
+// Clients that received a release look its key up in the map; give them the time the keyboard's
+// own restorer gives before taking a lent symbol away.
+constexpr long restore_delay_ns = 50'000'000;
+
+void say(const char* text) {
+    [[maybe_unused]] const auto written = ::write(link_fd, text, std::strlen(text));
+}
+
+// The display went away: nothing is down on a server that no longer exists.
+int on_lost_display(::Display*) {
+    ::_exit(0);
+}
+
+// A refused request (a key code the server no longer knows) must not stop the others.
+int on_error(::Display*, XErrorEvent*) {
+    return 0;
+}
+
+void ignore_terminal_signals() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    for (int sig : {SIGINT, SIGQUIT, SIGHUP, SIGTERM, SIGPIPE}) ::sigaction(sig, &ignore, nullptr);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
+// Leaves the link on link_fd, /dev/null on standard input and output, standard error as it was,
+// and nothing else: an inherited descriptor could keep another process's pipe or socket open.
+void keep_only_the_link(int link) {
+    const int moved = ::fcntl(link, F_DUPFD, link_fd);
+    if (moved < 0) ::_exit(1);
+    const int null = ::open("/dev/null", O_RDWR);
+    if (null >= 0) {
+        ::dup2(null, STDIN_FILENO);
+        ::dup2(null, STDOUT_FILENO);
+    }
+    if (moved != link_fd && ::dup2(moved, link_fd) != link_fd) ::_exit(1);
+    if (::close_range(link_fd + 1, ~0U, 0) != 0) {
+        const long open_max = ::sysconf(_SC_OPEN_MAX);
+        const int last = open_max > 0 && open_max < 65536 ? static_cast<int>(open_max) : 65536;
+        for (int fd = link_fd + 1; fd < last; ++fd) ::close(fd);
+    }
+}
+
+// Waits until Mivora's end of the link closes, draining whatever the server sends meanwhile (every
+// client gets MappingNotify) so that a broken connection is noticed at once.
+void watch(::Display* display) {
+    for (;;) {
+        pollfd fds[2] = {{link_fd, POLLIN, 0}, {ConnectionNumber(display), POLLIN, 0}};
+        if (::poll(fds, 2, -1) < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        if (fds[1].revents != 0) {
+            while (XPending(display) > 0) {
+                XEvent event;
+                XNextEvent(display, &event);
+            }
+        }
+        if (fds[0].revents != 0) {
+            char buffer[64];
+            const ssize_t got = ::read(link_fd, buffer, sizeof buffer);
+            if (got == 0 || (got < 0 && errno != EINTR && errno != EAGAIN)) return;
+        }
+    }
+}
+
+void release_everything(::Display* display, const GuardedState& state) {
+    for (unsigned code = 0; code < 256; ++code) {
+        if (state.keys[code].load(std::memory_order_acquire) != 0) XTestFakeKeyEvent(display, code, False, CurrentTime);
+    }
+    for (unsigned button = 1; button < 32; ++button) {
+        if (state.buttons[button].load(std::memory_order_acquire) != 0) {
+            XTestFakeButtonEvent(display, button, False, CurrentTime);
+        }
+    }
+    XSync(display, False);
+
+    bool any_lent = false;
+    for (const auto& lent : state.lent) any_lent = any_lent || lent.load(std::memory_order_acquire) != 0;
+    if (!any_lent) return;
+    timespec delay{0, restore_delay_ns};
+    while (::nanosleep(&delay, &delay) != 0 && errno == EINTR) {
+    }
+    for (unsigned code = 0; code < 256; ++code) {
+        if (state.lent[code].load(std::memory_order_acquire) == 0) continue;
+        KeySym none[2] = {NoSymbol, NoSymbol};
+        XChangeKeyboardMapping(display, static_cast<int>(code), 2, none, 1);
+    }
+    XSync(display, False);
+}
+
+}  // namespace
+
+void run_guardian(int link, const GuardedState& state, const std::string& display_name) {
+    ::prctl(PR_SET_NAME, "mivora-guardian", 0, 0, 0);
+    ignore_terminal_signals();
+    keep_only_the_link(link);
+
+    XSetIOErrorHandler(&on_lost_display);
+    XSetErrorHandler(&on_error);
+    ::Display* display = XOpenDisplay(display_name.empty() ? nullptr : display_name.c_str());
+    if (display == nullptr) {
+        say("cannot open the X display");
+        ::_exit(1);
+    }
+    int event_base = 0, error_base = 0, major = 0, minor = 0;
+    if (!XTestQueryExtension(display, &event_base, &error_base, &major, &minor)) {
+        say("the X server has no XTEST extension");
+        ::_exit(1);
+    }
+    say("W");
+    watch(display);
+    release_everything(display, state);
+    ::_exit(0);
+}
+
+}  // namespace mivora::x11

@@ -1,0 +1,58 @@
+// A stand-in for Mivora in the guardian tests: makes the real platform (guardian included), presses
+// the keys and buttons named on the command line, prints "held <guardian pid>" and waits. It ends
+// when its standard input closes, releasing normally, or when the test kills it.
+//
+//   hold_helper key:a key:é button:left ...
+#include "platform/platform.h"
+#include "sequence/key_names.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace {
+
+std::string guardian_pid() {
+    // The guardian is this process's only child.
+    const std::string path = "/proc/self/task/" + std::to_string(::getpid()) + "/children";
+    std::FILE* file = std::fopen(path.c_str(), "r");
+    if (file == nullptr) return "?";
+    char buffer[64] = {};
+    const std::size_t got = std::fread(buffer, 1, sizeof buffer - 1, file);
+    std::fclose(file);
+    std::string pid(buffer, got);
+    while (!pid.empty() && (pid.back() == ' ' || pid.back() == '\n')) pid.pop_back();
+    return pid.empty() ? "?" : pid;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace mivora;
+    try {
+        Platform platform = make_platform();
+        for (int i = 1; i < argc; ++i) {
+            const std::string_view arg = argv[i];
+            if (arg.starts_with("key:")) {
+                platform.keyboard->press(parse_key(arg.substr(4)));
+            } else if (arg.starts_with("button:")) {
+                platform.mouse->press(parse_mouse_button(arg.substr(7)));
+            } else {
+                std::fprintf(stderr, "hold_helper: bad argument %s\n", argv[i]);
+                return 2;
+            }
+        }
+        std::printf("held %s\n", guardian_pid().c_str());
+        std::fflush(stdout);
+        char byte;
+        while (::read(STDIN_FILENO, &byte, 1) > 0) {
+        }
+        // Leaving keys down on purpose: the platform's destructors release them on the way out.
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "hold_helper: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
