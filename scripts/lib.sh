@@ -38,6 +38,10 @@ TEST_PACKAGES=(xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick)
 # What bench/run needs on top: the peers it measures Mivora against (xdotool is above) and the plot.
 BENCH_PACKAGES=(python3-pynput python3-matplotlib)
 
+# What scripts/test-windows needs: the MinGW-w64 cross compiler, GoogleTest's sources to build
+# for Windows, and wine to run the result.
+WINDOWS_TEST_PACKAGES=(g++-mingw-w64-x86-64 googletest wine wine64)
+
 MIVORA_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 # Configures and builds the given build directory; extra arguments go to cmake.

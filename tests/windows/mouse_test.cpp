@@ -51,13 +51,18 @@ TEST(Cursor, moves_where_it_is_put_including_the_screen_corners) {
     }
 }
 
-TEST(Cursor, is_kept_on_the_screen) {
+// Circle and square patterns are not clamped, so the backend is asked for points off the screen.
+TEST(Cursor, a_point_off_the_screen_is_no_error_and_the_cursor_stays_on_the_desktop) {
     WinMouse mouse;
     const ScreenSize size = WinScreen().size();
-    mouse.move_to({size.width + 500, -40});
+    EXPECT_NO_THROW(mouse.move_to({size.width + 500, -40}));
     const Point p = mouse.position();
-    EXPECT_EQ(p.x, size.width - 1);
-    EXPECT_EQ(p.y, 0);
+    const int left = GetSystemMetrics(SM_XVIRTUALSCREEN);
+    const int top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    EXPECT_GE(p.x, left);
+    EXPECT_LT(p.x, left + GetSystemMetrics(SM_CXVIRTUALSCREEN));
+    EXPECT_GE(p.y, top);
+    EXPECT_LT(p.y, top + GetSystemMetrics(SM_CYVIRTUALSCREEN));
 }
 
 TEST(Screen, size_is_the_primary_screen_from_get_system_metrics) {

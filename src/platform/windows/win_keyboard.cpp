@@ -48,6 +48,8 @@ CharacterStroke stroke_for(char32_t c, HKL layout) {
     const BYTE state = HIBYTE(found);
     // -1 is "no key"; the Hankaku and reserved bits ask for states SendInput cannot produce.
     if (found == -1 || virtual_key == 0xFF || (state & ~0x07) != 0) return stroke;
+    // A dead key would only arm an accent for the next key and type nothing by itself.
+    if (MapVirtualKeyExW(virtual_key, MAPVK_VK_TO_CHAR, layout) & 0x80000000) return stroke;
     const UINT scan = MapVirtualKeyExW(virtual_key, MAPVK_VK_TO_VSC_EX, layout);
     stroke.virtual_key = virtual_key;
     stroke.scan = static_cast<WORD>(scan & 0xFF);
