@@ -6,8 +6,11 @@
 //   x_probe keymap                 prints a digest of the whole keyboard mapping
 //   x_probe unfocus                gives the keyboard focus to nobody, so synthetic keys reach no window
 //   x_probe close <window>         asks a top-level window to close, as a window manager's close button does
+//   x_probe release                releases through XTest whatever is down, so that one failure is not
+//                                  counted again at the next check
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 
 #include <chrono>
 #include <cstdint>
@@ -79,7 +82,7 @@ void send_close_request(Display* display, Window window) {
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: x_probe state | wait-clear <ms> | keymap | unfocus | close <window>\n");
+    std::fprintf(stderr, "usage: x_probe state | wait-clear <ms> | keymap | unfocus | close <window> | release\n");
     return 2;
 }
 
@@ -111,6 +114,13 @@ int main(int argc, char** argv) {
         std::printf("%016llx\n", static_cast<unsigned long long>(keymap_digest(display)));
     } else if (command == "unfocus") {
         XSetInputFocus(display, None, RevertToNone, CurrentTime);
+        XSync(display, False);
+    } else if (command == "release") {
+        const InputState state = read_state(display);
+        for (int code : state.keys) XTestFakeKeyEvent(display, static_cast<unsigned>(code), False, CurrentTime);
+        for (unsigned button = 1; button <= 5; ++button) {
+            if (state.buttons & (Button1Mask << (button - 1))) XTestFakeButtonEvent(display, button, False, CurrentTime);
+        }
         XSync(display, False);
     } else if (command == "close" && argc == 3) {
         send_close_request(display, static_cast<Window>(std::strtoul(argv[2], nullptr, 0)));
