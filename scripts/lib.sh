@@ -38,6 +38,10 @@ TEST_PACKAGES=(xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick)
 # What bench/run needs on top: the peers it measures Mivora against (xdotool is above) and the plot.
 BENCH_PACKAGES=(python3-pynput python3-matplotlib)
 
+# What the reliability steps of scripts/test need on top: clang with its sanitizer and libFuzzer
+# runtimes (scripts/test-sanitizers, tests/fuzz/run) and llvm-symbolizer for readable reports.
+FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev llvm-14)
+
 # What scripts/test-windows needs: the MinGW-w64 cross compiler, GoogleTest's sources to build
 # for Windows, and wine to run the result.
 WINDOWS_TEST_PACKAGES=(g++-mingw-w64-x86-64 googletest wine wine64)
@@ -74,4 +78,38 @@ stop_xvfb() {
     wait "$XVFB_PID" 2>/dev/null
     XVFB_PID=""
   fi
+}
+
+# The steps of scripts/test: run_step runs a command under a header line and remembers its status
+# and duration; print_summary lists every step and fails if any did.
+STEP_NAMES=()
+STEP_RESULTS=()
+run_step() {
+  local name="$1"; shift
+  echo
+  echo "=== ${name} ==="
+  local started=$SECONDS
+  "$@"
+  local status=$?
+  STEP_NAMES+=("$name")
+  STEP_RESULTS+=("${status} $((SECONDS - started))")
+  return "$status"
+}
+
+print_summary() {
+  local i status seconds passed=0 failed=0
+  echo
+  echo "=== summary ==="
+  for i in "${!STEP_NAMES[@]}"; do
+    read -r status seconds <<<"${STEP_RESULTS[$i]}"
+    if [ "$status" -eq 0 ]; then
+      passed=$((passed + 1))
+      printf '  %-48s ok          %5ss\n' "${STEP_NAMES[$i]}" "$seconds"
+    else
+      failed=$((failed + 1))
+      printf '  %-48s FAILED (%s) %5ss\n' "${STEP_NAMES[$i]}" "$status" "$seconds"
+    fi
+  done
+  echo "steps: ${passed} passed, ${failed} failed"
+  [ "$failed" -eq 0 ]
 }
