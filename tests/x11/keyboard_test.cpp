@@ -72,6 +72,68 @@ TEST_F(KeyboardTest, characters_arrive_as_themselves_while_caps_lock_is_on) {
     EXPECT_EQ(typed, (std::vector<std::string>{"a", "A", "é", "7"}));
 }
 
+// The backend keeps the keyboard map between presses and reads it again only when the server
+// reports a change; changes made by other clients must still reach the next presses.
+TEST_F(KeyboardTest, characters_arrive_as_themselves_after_another_client_switches_caps_lock) {
+    FocusedWindow window;
+    keyboard->press(Key::character(U'a'));
+    ASSERT_TRUE(window.next_text());
+    keyboard->release(Key::character(U'a'));
+    test_display->tap(XK_Caps_Lock);
+    std::string last;
+    const bool honoured = eventually([&] {
+        keyboard->press(Key::character(U'a'));
+        const auto typed = window.next_text();
+        keyboard->release(Key::character(U'a'));
+        last = typed ? typed->text : "(nothing)";
+        return last == "a";
+    });
+    test_display->tap(XK_Caps_Lock);
+    EXPECT_TRUE(honoured) << "typed " << last;
+}
+
+TEST_F(KeyboardTest, a_key_another_client_moves_is_pressed_on_its_new_code) {
+    ::Display* d = test_display->get();
+    const Key f5 = Key::named(NamedKey::f5);
+    keyboard->press(f5);
+    keyboard->release(f5);
+    const KeyCode old_code = XKeysymToKeycode(d, XK_F5);
+    int min_code = 0, max_code = 0;
+    XDisplayKeycodes(d, &min_code, &max_code);
+    int spare = 0;
+    for (int code = max_code; code >= min_code && spare == 0; --code) {
+        int width = 0;
+        KeySym* syms = XGetKeyboardMapping(d, static_cast<KeyCode>(code), 1, &width);
+        bool empty = true;
+        for (int i = 0; i < width; ++i) empty = empty && syms[i] == NoSymbol;
+        XFree(syms);
+        if (empty) spare = code;
+    }
+    ASSERT_NE(old_code, 0);
+    ASSERT_NE(spare, 0) << "the keymap has no free key code";
+    int width = 0;
+    KeySym* old_syms = XGetKeyboardMapping(d, old_code, 1, &width);
+    KeySym moved_sym = XK_F5, none = NoSymbol;
+    XChangeKeyboardMapping(d, spare, 1, &moved_sym, 1);
+    XChangeKeyboardMapping(d, old_code, 1, &none, 1);
+    XSync(d, False);
+
+    int pressed = 0;
+    const bool followed = eventually([&] {
+        observer->clear();
+        keyboard->press(f5);
+        pressed = observer->wait_for_any(XI_RawKeyPress).value_or(0);
+        keyboard->release(f5);
+        if (pressed != 0) observer->wait_for(XI_RawKeyRelease, pressed);
+        return pressed == spare;
+    });
+    XChangeKeyboardMapping(d, old_code, width, old_syms, 1);
+    XChangeKeyboardMapping(d, spare, 1, &none, 1);
+    XSync(d, False);
+    XFree(old_syms);
+    EXPECT_TRUE(followed) << "F5 was pressed on code " << pressed << ", not on its new code " << spare;
+}
+
 TEST_F(KeyboardTest, missing_characters_held_together_each_get_their_own_code) {
     FocusedWindow window;
     const std::u32string text = U"é€ф";

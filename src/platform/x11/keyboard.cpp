@@ -4,6 +4,7 @@
 #include "keyboard_map.h"
 #include "keysyms.h"
 
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
@@ -16,6 +17,25 @@ namespace {
 
 std::string describe_key(Key key) {
     return key.is_named() ? std::string(named_key_name(key.named_key())) : describe_character(key.character_value());
+}
+
+// Asks the server to tell this connection of every change that can move a key: a new keyboard, a
+// new map, another layout group, a lock (Caps Lock, Num Lock) switched. Modifiers merely held are not
+// asked for: they come and go with every Shift the user presses. Returns XKB's event number.
+int watch_keyboard_changes(::Display* display) {
+    int opcode = 0, event_base = 0, error_base = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
+    XkbQueryExtension(display, &opcode, &event_base, &error_base, &major, &minor);
+    const unsigned long changes = XkbNewKeyboardNotifyMask | XkbMapNotifyMask;
+    XkbSelectEvents(display, XkbUseCoreKbd, changes, changes);
+    XkbSelectEventDetails(display, XkbUseCoreKbd, XkbStateNotify, XkbAllStateComponentsMask,
+                          XkbGroupStateMask | XkbModifierLockMask);
+    return event_base;
+}
+
+// A modifier or lock of our own changes the state the map was read with, and the server's notice of
+// it may arrive after the next press: the map is read again at once.
+bool changes_state(Key key, bool with_shift) {
+    return with_shift || (key.is_named() && IsModifierKey(named_key_keysym(key.named_key())));
 }
 
 KeyRemapper make_remapper(Session& session) {
@@ -31,6 +51,10 @@ X11Keyboard::X11Keyboard(std::shared_ptr<Session> session, std::shared_ptr<Synth
       own_f12_(std::move(own_f12)),
       display_(session_->display.get()),
       remapper_(make_remapper(*session_)) {
+    {
+        std::lock_guard lock(session_->mutex);
+        xkb_event_base_ = watch_keyboard_changes(display_);
+    }
     restorer_ = std::thread([this] { restore_lent_codes(); });
 }
 
@@ -76,6 +100,7 @@ void X11Keyboard::press(Key key) {
     if (h.shift) key_down(*h.shift);
     key_down(h.code);
     XFlush(display_);
+    if (changes_state(key, h.shift.has_value())) map_.reset();
     held_.push_back(h);
     trap.check("Cannot press " + describe_key(key));
 }
@@ -90,6 +115,7 @@ void X11Keyboard::release(Key key) {
     key_up(h.code);
     if (h.shift) key_up(*h.shift);
     XFlush(display_);
+    if (changes_state(key, h.shift.has_value())) map_.reset();
     if (downs_[h.code] == 0) session_->guardian->key_up(h.code);
     if (h.shift && downs_[*h.shift] == 0) session_->guardian->key_up(*h.shift);
     if (h.lent) {
@@ -99,10 +125,22 @@ void X11Keyboard::release(Key key) {
     trap.check("Cannot release " + describe_key(key));
 }
 
+// The keyboard map, read again when the server has reported a change since. A remap made on this
+// connection is reported before the reply that ends its round trip, so it is always seen here.
+const KeyboardMap& X11Keyboard::current_map() {
+    while (XEventsQueued(display_, QueuedAfterReading) > 0) {
+        XEvent event;
+        XNextEvent(display_, &event);
+        if (event.type == xkb_event_base_ || event.type == MappingNotify) map_.reset();
+    }
+    if (!map_) map_.emplace(display_);
+    return *map_;
+}
+
 // Finds where the key is on the keyboard now, lending a spare code when it is nowhere.
 X11Keyboard::Held X11Keyboard::place(Key key) {
     Held h{key, 0, std::nullopt, std::nullopt, 1};
-    const KeyboardMap map(display_);
+    const KeyboardMap& map = current_map();
     if (key.is_named()) {
         const KeySym sym = named_key_keysym(key.named_key());
         if (sym == NoSymbol) throw InputError("Cannot press key number " + std::to_string(key.code) + ": no such key");

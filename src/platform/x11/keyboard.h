@@ -1,6 +1,7 @@
 #pragma once
 
 #include "key_remapper.h"
+#include "keyboard_map.h"
 #include "platform/input.h"
 #include "session.h"
 #include "synthetic_presses.h"
@@ -40,6 +41,7 @@ private:
     };
 
     Held place(Key key);
+    const KeyboardMap& current_map();
     KeyCode lend(Key key, KeySym sym);
     void key_down(KeyCode code);
     void key_up(KeyCode code);
@@ -49,6 +51,10 @@ private:
     std::shared_ptr<SyntheticPresses> own_f12_;
     ::Display* display_;
     KeyRemapper remapper_;
+    // The keyboard as last read, kept until the server reports a change to it: reading it takes two
+    // round trips, far longer than the press itself.
+    std::optional<KeyboardMap> map_;
+    int xkb_event_base_ = 0;
     std::array<int, 256> downs_{};
     std::vector<Held> held_;
     std::condition_variable restore_wakeup_;
