@@ -202,7 +202,7 @@ TEST_F(Stress, a_thousand_quick_f12_toggles_with_repeat_off_never_play_two_runs_
     EXPECT_FALSE(app.enabled()) << "every run of a single cycle has ended";
     EXPECT_EQ(view.look(), app.enabled() ? "RUNNING" : "STOPPED");
     const auto events_of_storm = fake.log.events();
-    std::cout << "[ stress   ] " << toggles << " toggles; runs that played their cycle: "
+    std::cout << "[ stress   ] " << toggles << " toggles; runs that pressed their first key: "
               << std::count_if(events_of_storm.begin(), events_of_storm.end(),
                                [](const InputEvent& e) { return test::is_press_of(e, Key::character(U'a')); })
               << "; presses: " << test::count_type(events_of_storm, InputEvent::Type::press) << "\n";
