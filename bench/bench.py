@@ -93,16 +93,14 @@ class Bench:
                 return w.stop(), t0, cost
 
             self.log(f"precision {hold}/{delay}: Mivora")
-            with self.witness() as w:
-                with self.programs.player("--key", KEY, hold, "--delay", delay, "--mouse", "off") as player:
-                    t0 = now_ns()
-                    player.send("toggle")
-                    player.wait_state("running", 0, 10)
-                    cost = self._peer_cost(player.pid, cpu_window)
-                    w.wait_for(lambda: w.count("kp", KEY, t0) >= wanted, timeout, f"{wanted} presses")
-                    player.send("toggle")
-                    player.wait_state("stopped", 0, 10)
-                runs = {"Mivora": (w.stop(), t0, cost)}
+            runs = {"Mivora": self._mivora_precision(hold, delay, wanted, timeout, cpu_window)}
+            if hold < 0.1:
+                # The timer slack of the run's threads (50 us by default) is set from outside through
+                # /proc, where the system allows it: the same run with slack 1 ns shows what it is worth.
+                self.log(f"precision {hold}/{delay}: Mivora, timer slack 1 ns")
+                slack = self._mivora_precision(hold, delay, wanted, timeout, None, slack_ns=1)
+                if slack:
+                    runs["Mivora, 1 ns timer slack"] = slack
             self.log(f"precision {hold}/{delay}: xdotool")
             runs["xdotool"] = run_peer(self.programs.xdotool_key_command(wanted, round(period * 1000)))
             self.log(f"precision {hold}/{delay}: pynput loop")
@@ -116,6 +114,26 @@ class Bench:
                 if cost:
                     self.results["cost"].setdefault(tool, {})["running_loop"] = cost
                 self.log(f"  {tool}: " + report.brief(figures))
+
+    def _mivora_precision(self, hold, delay, wanted, timeout, cpu_window, slack_ns=None):
+        with self.witness() as w:
+            with self.programs.player("--key", KEY, hold, "--delay", delay, "--mouse", "off") as player:
+                if slack_ns is not None:
+                    # The run's threads are started by the main thread and inherit its slack.
+                    try:
+                        with open(f"/proc/{player.pid}/timerslack_ns", "w") as f:
+                            f.write(str(slack_ns))
+                    except OSError as e:
+                        self.log(f"  cannot set the timer slack from outside: {e}")
+                        return None
+                t0 = now_ns()
+                player.send("toggle")
+                player.wait_state("running", 0, 10)
+                cost = self._peer_cost(player.pid, cpu_window)
+                w.wait_for(lambda: w.count("kp", KEY, t0) >= wanted, timeout, f"{wanted} presses")
+                player.send("toggle")
+                player.wait_state("stopped", 0, 10)
+            return w.stop(), t0, cost
 
     def _peer_cost(self, pid, window):
         if not window:
@@ -133,6 +151,9 @@ class Bench:
                 "raw XTest loop": self.programs.xtest_command("--button" if device == "button" else "--key",
                                                               "1" if device == "button" else KEY,
                                                               "--seconds", seconds),
+                "raw XTest loop, flushed per event": self.programs.xtest_command(
+                    "--button" if device == "button" else "--key", "1" if device == "button" else KEY,
+                    "--seconds", seconds, "--flush-each"),
                 "xdotool": (self.programs.xdotool_click_chain(self.plan.xdotool_rate_count) if device == "button"
                             else self.programs.xdotool_key_command(self.plan.xdotool_rate_count, 0)),
                 "pynput loop": self.programs.pynput_command("--button" if device == "button" else "--key",
@@ -271,7 +292,10 @@ class Bench:
         """Memory and CPU of a Mivora process stopped and running its defaults, and F12 latency to the first
         cursor move; the process toggles on F12 and has just started."""
         memory = procstat.memory_mb(pid)
+        # The X11 backend forks a guardian that releases held keys if Mivora dies: it is part of the cost.
+        helpers = {kid: procstat.memory_mb(kid).get("VmRSS") for kid in procstat.children(pid)}
         idle = procstat.cpu_percent(pid, window)
+        helpers_idle = sum(procstat.cpu_percent(kid, 0.2) for kid in helpers) if helpers else 0.0
         latencies = []
         with self.witness(motion=True) as w:
             for trial in range(self.plan.move_trials + 1):
@@ -285,8 +309,9 @@ class Bench:
             running = procstat.cpu_percent(pid, window)
             running_memory = procstat.memory_mb(pid)
             self._f12_until_still(w)
-        return ({"rss_after_start": memory, "rss_running": running_memory, "cpu_stopped": idle, "cpu_running": running},
-                stats.summary(latencies))
+        return ({"rss_after_start": memory, "rss_running": running_memory, "cpu_stopped": idle, "cpu_running": running,
+                 "helper_rss": sum(v or 0 for v in helpers.values()) if helpers else None,
+                 "helper_cpu": helpers_idle if helpers else None}, stats.summary(latencies))
 
     @staticmethod
     def _f12_until_moving(w, retry):
@@ -323,6 +348,14 @@ def x_server_version():
     return "Xvfb"
 
 
+def cpu_ticks():
+    """Busy and total ticks of all CPUs so far, from /proc/stat."""
+    with open("/proc/stat") as f:
+        values = [int(v) for v in f.readline().split()[1:]]
+    idle = values[3] + values[4]  # idle, iowait
+    return sum(values) - idle, sum(values)
+
+
 def machine():
     model = "unknown CPU"
     try:
@@ -341,6 +374,7 @@ def machine():
         "kernel": os.uname().release,
         "date": time.strftime("%Y-%m-%d %H:%M %Z"),
         "load": load,
+        "niceness": os.nice(0),
         "xserver": x_server_version(),
     }
 
@@ -366,7 +400,7 @@ def main():
             return 2
         bench = Bench(programs, Plan(args.quick), work)
         info = machine()
-        started = time.monotonic()
+        started, ticks = time.monotonic(), cpu_ticks()
         failed = False
         for phase in (bench.probe, bench.precision, bench.rate, bench.latency, bench.cost):
             try:
@@ -375,6 +409,8 @@ def main():
                 failed = True
                 bench.log(f"{phase.__name__} failed:\n{traceback.format_exc()}")
         info["end_load"] = " ".join(open("/proc/loadavg").read().split()[:3])
+        busy, total = (now - then for now, then in zip(cpu_ticks(), ticks))
+        info["busy_pct"] = 100.0 * busy / total if total else None
         info["minutes"] = (time.monotonic() - started) / 60
         results = bench.results
         results["machine"] = info

@@ -51,3 +51,15 @@ def memory_mb(pid):
             if key in ("VmRSS", "RssAnon", "RssFile", "RssShmem"):
                 values[key] = int(rest.split()[0]) / 1024.0
     return values
+
+
+def children(pid):
+    """Process ids of the direct children of a process."""
+    kids = []
+    try:
+        for tid in os.listdir(f"/proc/{pid}/task"):
+            with open(f"/proc/{pid}/task/{tid}/children") as f:
+                kids += [int(k) for k in f.read().split()]
+    except (FileNotFoundError, ProcessLookupError):
+        pass
+    return kids

@@ -3,7 +3,7 @@
 import os
 
 TOOLS = ["Mivora", "xdotool", "pynput loop"]
-RATE_TOOLS = ["Mivora", "raw XTest loop", "xdotool", "pynput loop"]
+RATE_TOOLS = ["Mivora", "raw XTest loop", "raw XTest loop, flushed per event", "xdotool", "pynput loop"]
 CONFIG_NAMES = {"0.1/0.1": "0.2 s (hold 0.1, delay 0.1)", "0.005/0.005": "10 ms (hold 0.005, delay 0.005)"}
 NOTES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "notes.md")
 
@@ -105,7 +105,11 @@ def _machine_lines(r):
              f"{m.get('xserver')} at 1280x1024x24, no window manager.",
              f"- Run: {m.get('date')}, {m.get('minutes', 0):.1f} minutes"
              f"{' (quick smoke run: too few samples to mean much)' if r.get('quick') else ''}; "
-             f"load average {m.get('load')} at the start and {m.get('end_load')} at the end."]
+             f"load average {m.get('load')} at the start and {m.get('end_load')} at the end; the machine's CPUs "
+             f"were {m.get('busy_pct') or 0:.0f} % busy over the run, with this benchmark's work and any other.",
+             f"- Priority: everything the benchmark starts ran at niceness {m.get('niceness')}"
+             + (" (raised, so that other work on the machine disturbs the figures less; every tool alike)."
+                if (m.get('niceness') or 0) < 0 else " (the normal priority: other work on the machine shows in the figures).")]
     probe = r.get("probe", {})
     if probe:
         parts = [f"{name}: p50 {ms(f.get('p50'))}, p99 {ms(f.get('p99'))}, max {ms(f.get('max'))} ms"
@@ -121,8 +125,7 @@ def markdown(r, plot_name):
          "that one server, Mivora and the tools a user would pick instead. Every time below was taken by an "
          "independent witness, `mivora_bench_witness`: a separate process with its own X connection that "
          "receives the server's XInput2 raw key and button events and stamps each with CLOCK_MONOTONIC (it runs "
-         "at a real-time priority where allowed, so the instrument's own delays stay out of the figures; the "
-         "programs measured run at normal priority). Mivora is driven through `mivora_bench_player`, the real "
+         "at a real-time priority where allowed, so the instrument's own delays stay out of the figures). Mivora is driven through `mivora_bench_player`, the real "
          "application object over the real X11 backend with a headless view; F12 is sent with XTest by `xdotool` "
          "and goes through Mivora's own key listener.", ""]
     L += _machine_lines(r) + [""]
@@ -141,8 +144,10 @@ def markdown(r, plot_name):
           "| Tool | Period | Presses | Error mean | p50 | p99 | max (ms) | Drift | Hold error mean / p99 (ms) |",
           "|---|---|---:|---:|---:|---:|---:|---:|---:|"]
     for config, name in CONFIG_NAMES.items():
-        for tool in TOOLS:
+        for tool in TOOLS + ["Mivora, 1 ns timer slack"]:
             f = _get(r, "precision", tool, config)
+            if not f and tool not in TOOLS:
+                continue
             if not f:
                 L.append(f"| {tool} | {name} | – | – | – | – | – | – | – |")
                 continue
@@ -154,7 +159,9 @@ def markdown(r, plot_name):
           "Hold 0, delay 0, for a few seconds; presses per second over the middle 80 % of the burst, the best of "
           "three rounds in which the tools take turns. The raw "
           "XTest loop (`mivora_bench_xtest_loop`) presses and releases back to back with a flush after each "
-          "pair: the server's own limit. xdotool: a chain of `mousedown 1 mouseup 1` commands, and "
+          "pair: the server's own limit. \"Flushed per event\" sends the press and the release each on its own, as any "
+          "program must when the press has to reach the server before a hold begins (Mivora does, whatever the "
+          "hold). xdotool: a chain of `mousedown 1 mouseup 1` commands, and "
           "`key --repeat N --delay 0 space` (`click --repeat` holds every click 12 ms by design). pynput: the loop "
           "above with hold and delay 0.", "",
           "| Tool | Clicks/s (left button) | × raw | Key presses/s (space) | × raw |", "|---|---:|---:|---:|---:|"]
@@ -203,6 +210,8 @@ def markdown(r, plot_name):
         mem = c.get("rss_after_start")
         mem_text = (f"{mem['VmRSS']:.1f} MB ({mem.get('RssAnon', 0):.1f} anon + {mem.get('RssFile', 0):.1f} file)"
                     if mem else (f"{loop['rss']:.1f} MB (while running)" if loop.get("rss") else "–"))
+        if c.get("helper_rss"):
+            mem_text += f"; its guardian process {c['helper_rss']:.1f} MB"
         name = "Mivora (benchmark player), key loop" if program == "Mivora" else program
 
         def pct(v):

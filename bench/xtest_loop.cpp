@@ -1,7 +1,8 @@
 // mivora_bench_xtest_loop: the bare minimum a program can do to press something through XTest,
-// as the benchmark's reference for the server's own limit: press and release back to back, with
-// nothing between them but a flush.
-// Usage: mivora_bench_xtest_loop (--button N | --key KEYSYM) (--count N | --seconds S)
+// as the benchmark's reference for the server's own limit: press and release back to back, sent
+// together. With --flush-each, each event is sent on its own (as a program must when the press is
+// to reach the server before a hold begins).
+// Usage: mivora_bench_xtest_loop (--button N | --key KEYSYM) (--count N | --seconds S) [--flush-each]
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
@@ -14,7 +15,7 @@
 namespace {
 
 int usage(const char* self) {
-    std::fprintf(stderr, "usage: %s (--button N | --key KEYSYM) (--count N | --seconds S)\n", self);
+    std::fprintf(stderr, "usage: %s (--button N | --key KEYSYM) (--count N | --seconds S) [--flush-each]\n", self);
     return 2;
 }
 
@@ -25,7 +26,13 @@ int main(int argc, char** argv) {
     std::string key;
     long long count = -1;
     double seconds = -1;
+    bool flush_each = false;
     for (int i = 1; i < argc; i += 2) {
+        if (std::string(argv[i]) == "--flush-each") {
+            flush_each = true;
+            --i;
+            continue;
+        }
         if (i + 1 >= argc) return usage(argv[0]);
         const std::string arg = argv[i];
         const char* value = argv[i + 1];
@@ -62,14 +69,14 @@ int main(int argc, char** argv) {
     using Clock = std::chrono::steady_clock;
     const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     for (long long n = 0; count < 0 ? Clock::now() < end : n < count; ++n) {
-        if (code != 0) {
-            XTestFakeKeyEvent(display, code, True, CurrentTime);
-            XTestFakeKeyEvent(display, code, False, CurrentTime);
-        } else {
-            XTestFakeButtonEvent(display, button, True, CurrentTime);
-            XTestFakeButtonEvent(display, button, False, CurrentTime);
+        for (const Bool down : {True, False}) {
+            if (code != 0) {
+                XTestFakeKeyEvent(display, code, down, CurrentTime);
+            } else {
+                XTestFakeButtonEvent(display, button, down, CurrentTime);
+            }
+            if (flush_each || !down) XFlush(display);
         }
-        XFlush(display);
     }
     XSync(display, False);
     XCloseDisplay(display);
