@@ -104,10 +104,10 @@ print_summary() {
     read -r status seconds <<<"${STEP_RESULTS[$i]}"
     if [ "$status" -eq 0 ]; then
       passed=$((passed + 1))
-      printf '  %-48s ok          %5ss\n' "${STEP_NAMES[$i]}" "$seconds"
+      printf '  %-52s ok          %5ss\n' "${STEP_NAMES[$i]}" "$seconds"
     else
       failed=$((failed + 1))
-      printf '  %-48s FAILED (%s) %5ss\n' "${STEP_NAMES[$i]}" "$status" "$seconds"
+      printf '  %-52s FAILED (%s) %5ss\n' "${STEP_NAMES[$i]}" "$status" "$seconds"
     fi
   done
   echo "steps: ${passed} passed, ${failed} failed"
