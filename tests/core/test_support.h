@@ -69,13 +69,21 @@ public:
     std::string look() const { return looks.empty() ? "" : looks.back(); }
 
 private:
-    // Probed from another thread: try_lock on a mutex this thread owns would be undefined.
+    // Probed from another thread: try_lock on a mutex this thread owns would be undefined. A player
+    // copying the sequence holds the lock for a moment only, so the probe tries for a while: a lock
+    // held by the caller stays held all along.
     void check_lock_free() {
         if (!watched_lock) return;
         const bool free = std::async(std::launch::async, [this] {
-                              if (!watched_lock->try_lock()) return false;
-                              watched_lock->unlock();
-                              return true;
+                              const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+                              do {
+                                  if (watched_lock->try_lock()) {
+                                      watched_lock->unlock();
+                                      return true;
+                                  }
+                                  std::this_thread::yield();
+                              } while (std::chrono::steady_clock::now() < until);
+                              return false;
                           }).get();
         if (!free) ++dialogs_under_lock;
     }
