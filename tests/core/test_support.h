@@ -125,6 +125,7 @@ private:
 class AppFixture : public ::testing::Test {
 protected:
     AppFixture() { view.watched_lock = &app.seq_lock(); }
+    ~AppFixture() override { EXPECT_EQ(view.dialogs_under_lock, 0) << "a dialog was shown while seq_lock was held"; }
 
     // Adds a key action through the editor, as the user would.
     void add_key(const std::string& name, const std::string& hold) {
