@@ -1,16 +1,26 @@
 #include "platform/platform.h"
 
 #include "platform/windows/win_browser.h"
+#include "platform/windows/win_guardian.h"
 #include "platform/windows/win_key_listener.h"
 #include "platform/windows/win_keyboard.h"
 #include "platform/windows/win_mouse.h"
 
+#include <iostream>
+#include <string>
+
 namespace mivora {
 
 Platform make_platform() {
+    std::string problem;
+    auto guardian = win::Guardian::start(win::Guardian::beside_this_program(), problem);
+    if (!guardian) {
+        std::cerr << "mivora: warning: no guardian process (" << problem
+                  << "); keys held when Mivora is killed may stay down\n";
+    }
     Platform platform;
-    platform.keyboard = std::make_unique<win::WinKeyboard>();
-    platform.mouse = std::make_unique<win::WinMouse>();
+    platform.keyboard = std::make_unique<win::WinKeyboard>(guardian);
+    platform.mouse = std::make_unique<win::WinMouse>(guardian);
     platform.screen = std::make_unique<win::WinScreen>();
     platform.key_listener = std::make_unique<win::WinKeyListener>();
     platform.browser = std::make_unique<win::WinBrowser>();

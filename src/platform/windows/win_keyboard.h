@@ -1,8 +1,10 @@
 #pragma once
 
 #include "platform/input.h"
+#include "platform/windows/win_guardian.h"
 
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -36,10 +38,13 @@ std::vector<INPUT> events_for(const CharacterStroke& stroke, bool up);
 // changed in between.
 class WinKeyboard final : public Keyboard {
 public:
+    // `guardian`, if any, is kept alive as long as the keyboard can press.
+    explicit WinKeyboard(std::shared_ptr<Guardian> guardian = nullptr) : guardian_(std::move(guardian)) {}
     void press(Key key) override;
     void release(Key key) override;
 
 private:
+    std::shared_ptr<Guardian> guardian_;
     std::mutex mutex_;
     std::map<char32_t, CharacterStroke> held_;
 };

@@ -1,0 +1,111 @@
+#include "platform/windows/win_guardian.h"
+
+#include "platform/windows/injection.h"
+#include "platform/windows/press_journal.h"
+#include "platform/windows/win_text.h"
+
+#include <new>
+#include <vector>
+
+namespace mivora::win {
+namespace {
+
+// How long the destructor waits for the guardian to finish and exit.
+constexpr DWORD farewell_ms = 2000;
+
+std::string failure(const char* what) {
+    return std::string(what) + ": " + error_text(GetLastError());
+}
+
+std::wstring handle_text(HANDLE handle) {
+    return std::to_wstring(static_cast<unsigned long long>(reinterpret_cast<ULONG_PTR>(handle)));
+}
+
+}  // namespace
+
+std::wstring Guardian::beside_this_program() {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length == 0) return L"mivora-guardian.exe";
+        if (length < path.size()) {
+            path.resize(length);
+            break;
+        }
+        path.resize(path.size() * 2);
+    }
+    const auto slash = path.find_last_of(L"\\/");
+    return path.substr(0, slash == std::wstring::npos ? 0 : slash + 1) + L"mivora-guardian.exe";
+}
+
+std::shared_ptr<Guardian> Guardian::start(const std::wstring& program, std::string& problem) {
+    std::shared_ptr<Guardian> guardian(new Guardian);
+    // The three handles the guardian gets, and only these: PROC_THREAD_ATTRIBUTE_HANDLE_LIST below.
+    SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    guardian->mapping_ =
+        CreateFileMappingW(INVALID_HANDLE_VALUE, &inheritable, PAGE_READWRITE, 0, sizeof(PressJournal), nullptr);
+    if (guardian->mapping_ == nullptr) {
+        problem = failure("cannot share memory with it");
+        return nullptr;
+    }
+    void* view = MapViewOfFile(guardian->mapping_, FILE_MAP_ALL_ACCESS, 0, 0, sizeof(PressJournal));
+    if (view == nullptr) {
+        problem = failure("cannot share memory with it");
+        return nullptr;
+    }
+    guardian->journal_ = new (view) PressJournal;
+    guardian->done_ = CreateEventW(&inheritable, TRUE, FALSE, nullptr);
+    HANDLE self = nullptr;
+    if (guardian->done_ == nullptr ||
+        !DuplicateHandle(GetCurrentProcess(), GetCurrentProcess(), GetCurrentProcess(), &self, SYNCHRONIZE, TRUE, 0)) {
+        problem = failure("cannot make the handles it waits on");
+        return nullptr;
+    }
+
+    HANDLE inherited[3] = {guardian->mapping_, self, guardian->done_};
+    SIZE_T size = 0;
+    InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+    std::vector<unsigned char> attributes_memory(size);
+    auto* attributes = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(attributes_memory.data());
+    STARTUPINFOEXW startup{};
+    startup.StartupInfo.cb = sizeof startup;
+    if (!InitializeProcThreadAttributeList(attributes, 1, 0, &size) ||
+        !UpdateProcThreadAttribute(attributes, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherited, sizeof inherited,
+                                   nullptr, nullptr)) {
+        problem = failure("cannot limit what it inherits");
+        CloseHandle(self);
+        return nullptr;
+    }
+    startup.lpAttributeList = attributes;
+
+    std::wstring command = L"\"" + program + L"\" " + handle_text(guardian->mapping_) + L" " + handle_text(self) +
+                           L" " + handle_text(guardian->done_);
+    PROCESS_INFORMATION started{};
+    // Its own process group: a console's Ctrl+C, meant for Mivora's clean path, does not reach it.
+    const BOOL ok = CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, TRUE,
+                                   EXTENDED_STARTUPINFO_PRESENT | CREATE_NEW_PROCESS_GROUP | CREATE_NO_WINDOW, nullptr,
+                                   nullptr, &startup.StartupInfo, &started);
+    if (!ok) problem = failure("cannot start it");
+    DeleteProcThreadAttributeList(attributes);
+    CloseHandle(self);
+    if (!ok) return nullptr;
+    CloseHandle(started.hThread);
+    guardian->process_ = started.hProcess;
+    guardian->process_id_ = started.dwProcessId;
+    keep_presses_in(guardian->journal_);
+    return guardian;
+}
+
+Guardian::~Guardian() {
+    if (process_ != nullptr) keep_presses_in(nullptr);
+    if (done_ != nullptr) SetEvent(done_);
+    if (process_ != nullptr) {
+        WaitForSingleObject(process_, farewell_ms);
+        CloseHandle(process_);
+    }
+    if (done_ != nullptr) CloseHandle(done_);
+    if (journal_ != nullptr) UnmapViewOfFile(journal_);
+    if (mapping_ != nullptr) CloseHandle(mapping_);
+}
+
+}  // namespace mivora::win

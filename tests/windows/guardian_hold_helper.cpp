@@ -1,0 +1,63 @@
+// A stand-in for Mivora in the guardian tests: makes the real platform (guardian included), presses
+// the keys and buttons named on the command line, prints "held <guardian process id>" and waits.
+// It ends when its standard input closes, or when the test terminates it.
+//
+//   guardian_hold_helper key:a key:A key:f5 button:left ...
+#include "platform/platform.h"
+#include "sequence/key_names.h"
+
+#include <cstdio>
+#include <string_view>
+
+#include <windows.h>
+
+// After windows.h, which it needs.
+#include <tlhelp32.h>
+
+namespace {
+
+DWORD guardian_process_id() {
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return 0;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    DWORD found = 0;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
+        if (entry.th32ParentProcessID == GetCurrentProcessId() &&
+            std::wstring_view(entry.szExeFile).find(L"mivora-guardian") != std::wstring_view::npos) {
+            found = entry.th32ProcessID;
+        }
+    }
+    CloseHandle(snapshot);
+    return found;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace mivora;
+    try {
+        Platform platform = make_platform();
+        for (int i = 1; i < argc; ++i) {
+            const std::string_view arg = argv[i];
+            if (arg.starts_with("key:")) {
+                platform.keyboard->press(parse_key(arg.substr(4)));
+            } else if (arg.starts_with("button:")) {
+                platform.mouse->press(parse_mouse_button(arg.substr(7)));
+            } else {
+                std::fprintf(stderr, "guardian_hold_helper: bad argument %s\n", argv[i]);
+                return 2;
+            }
+        }
+        std::printf("held %lu\n", guardian_process_id());
+        std::fflush(stdout);
+        char buffer[16];
+        DWORD got = 0;
+        while (ReadFile(GetStdHandle(STD_INPUT_HANDLE), buffer, sizeof buffer, &got, nullptr) && got > 0) {
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "guardian_hold_helper: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

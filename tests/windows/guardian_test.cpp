@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <windows.h>
+
+namespace mivora::win::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+bool down(int virtual_key) {
+    return (GetAsyncKeyState(virtual_key) & 0x8000) != 0;
+}
+
+bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 10s) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(10ms);
+    }
+    return true;
+}
+
+std::wstring beside_this_test(const wchar_t* name) {
+    wchar_t path[MAX_PATH];
+    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring dir(path, length);
+    return dir.substr(0, dir.find_last_of(L"\\/") + 1) + name;
+}
+
+// The hold helper (a stand-in for Mivora on the real platform) in a child process, holding what it
+// was asked to hold.
+class Holder {
+public:
+    explicit Holder(const std::wstring& holds) {
+        SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+        HANDLE child_in = nullptr, child_out = nullptr;
+        CreatePipe(&child_in, &input_, &inheritable, 0);
+        CreatePipe(&output_, &child_out, &inheritable, 0);
+        SetHandleInformation(input_, HANDLE_FLAG_INHERIT, 0);
+        SetHandleInformation(output_, HANDLE_FLAG_INHERIT, 0);
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = child_in;
+        startup.hStdOutput = child_out;
+        startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+        const std::wstring program = beside_this_test(L"guardian_hold_helper.exe");
+        std::wstring command = L"\"" + program + L"\" " + holds;
+        PROCESS_INFORMATION started{};
+        if (CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                           &started)) {
+            CloseHandle(started.hThread);
+            process_ = started.hProcess;
+        }
+        CloseHandle(child_in);
+        CloseHandle(child_out);
+        if (process_ == nullptr) return;
+        // "held <guardian process id>\n", once everything is down.
+        std::string said;
+        char c;
+        DWORD got = 0;
+        while (ReadFile(output_, &c, 1, &got, nullptr) && got == 1 && c != '\n') said += c;
+        if (said.rfind("held ", 0) == 0) guardian_ = std::stoul(said.substr(5));
+    }
+
+    ~Holder() {
+        finish();
+        if (process_ != nullptr) {
+            TerminateProcess(process_, 1);
+            WaitForSingleObject(process_, INFINITE);
+            CloseHandle(process_);
+        }
+        CloseHandle(output_);
+    }
+
+    HANDLE process() const { return process_; }
+    // 0 when the helper or its guardian did not start.
+    DWORD guardian() const { return guardian_; }
+
+    // Ends the helper's input: it returns from main normally.
+    void finish() {
+        if (input_ != nullptr) CloseHandle(input_);
+        input_ = nullptr;
+    }
+
+private:
+    HANDLE process_ = nullptr;
+    HANDLE input_ = nullptr;
+    HANDLE output_ = nullptr;
+    DWORD guardian_ = 0;
+};
+
+bool process_gone(DWORD id) {
+    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, id);
+    if (process == nullptr) return true;
+    const bool gone = WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
+    CloseHandle(process);
+    return gone;
+}
+
+class Guardian : public ::testing::Test {
+protected:
+    static constexpr int watched[] = {'A', VK_SHIFT, VK_F5, VK_LBUTTON, VK_MBUTTON};
+
+    bool nothing_down() const {
+        for (int key : watched) {
+            if (down(key)) return false;
+        }
+        return true;
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(eventually([&] { return nothing_down(); }));
+    }
+
+    // A failed case must not leave the next test a key held.
+    void TearDown() override {
+        std::vector<INPUT> releases;
+        for (WORD key : {WORD('A'), WORD(VK_LSHIFT), WORD(VK_F5)}) {
+            INPUT up{};
+            up.type = INPUT_KEYBOARD;
+            up.ki.wVk = key;
+            up.ki.dwFlags = KEYEVENTF_KEYUP;
+            releases.push_back(up);
+        }
+        for (DWORD flags : {DWORD(MOUSEEVENTF_LEFTUP), DWORD(MOUSEEVENTF_MIDDLEUP)}) {
+            INPUT up{};
+            up.type = INPUT_MOUSE;
+            up.mi.dwFlags = flags;
+            releases.push_back(up);
+        }
+        if (!nothing_down()) SendInput(static_cast<UINT>(releases.size()), releases.data(), sizeof(INPUT));
+    }
+
+    // a, A (Shift and a), F5, the left and the middle button.
+    const std::wstring holds = L"key:a key:A key:f5 button:left button:middle";
+};
+
+TEST_F(Guardian, releases_what_a_terminated_process_held_and_exits) {
+    Holder holder(holds);
+    ASSERT_NE(holder.process(), nullptr) << "guardian_hold_helper.exe did not start";
+    ASSERT_NE(holder.guardian(), 0u) << "no guardian process";
+    ASSERT_TRUE(down('A') && down(VK_SHIFT) && down(VK_F5) && down(VK_LBUTTON) && down(VK_MBUTTON));
+
+    ASSERT_TRUE(TerminateProcess(holder.process(), 9));
+    ASSERT_EQ(WaitForSingleObject(holder.process(), 10000), WAIT_OBJECT_0);
+
+    EXPECT_TRUE(eventually([&] { return nothing_down(); })) << "a key or a button was left down";
+    EXPECT_TRUE(eventually([&] { return process_gone(holder.guardian()); })) << "the guardian outlived its work";
+}
+
+TEST_F(Guardian, goes_when_the_process_ends_normally) {
+    Holder holder(L"key:f5");
+    ASSERT_NE(holder.guardian(), 0u);
+    holder.finish();
+    ASSERT_EQ(WaitForSingleObject(holder.process(), 10000), WAIT_OBJECT_0);
+    DWORD status = 1;
+    GetExitCodeProcess(holder.process(), &status);
+    EXPECT_EQ(status, 0u);
+    // The helper never released F5; the platform's end hands it to the guardian, which does.
+    EXPECT_TRUE(eventually([&] { return nothing_down(); }));
+    EXPECT_TRUE(eventually([&] { return process_gone(holder.guardian()); }));
+}
+
+}  // namespace
+}  // namespace mivora::win::test
