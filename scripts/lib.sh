@@ -32,8 +32,8 @@ BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libx11-dev libxtst
                 libgtest-dev fonts-liberation2 fonts-open-sans fonts-dejavu-core)
 
 # What the tests need on top: an X server of their own and independent tools to drive it, and
-# ImageMagick's import for scripts/screenshot.
-TEST_PACKAGES=(xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick)
+# ImageMagick's import for scripts/screenshot, and python3 for the scripts of tests/reliability.
+TEST_PACKAGES=(xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick python3)
 
 # What bench/run needs on top: the peers it measures Mivora against (xdotool is above) and the plot.
 BENCH_PACKAGES=(python3-pynput python3-matplotlib)
