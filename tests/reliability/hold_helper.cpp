@@ -9,22 +9,28 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <string_view>
 
 namespace {
 
+// The guardian is this process's only child.
 std::string guardian_pid() {
-    // The guardian is this process's only child.
-    const std::string path = "/proc/self/task/" + std::to_string(::getpid()) + "/children";
-    std::FILE* file = std::fopen(path.c_str(), "r");
-    if (file == nullptr) return "?";
-    char buffer[64] = {};
-    const std::size_t got = std::fread(buffer, 1, sizeof buffer - 1, file);
-    std::fclose(file);
-    std::string pid(buffer, got);
-    while (!pid.empty() && (pid.back() == ' ' || pid.back() == '\n')) pid.pop_back();
-    return pid.empty() ? "?" : pid;
+    const std::string self = std::to_string(::getpid());
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string pid = entry.path().filename().string();
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (pid.find_first_not_of("0123456789") != std::string::npos || !std::getline(stat, line)) continue;
+        // pid (comm) state ppid ...
+        std::istringstream rest(line.substr(line.rfind(')') + 2));
+        std::string state, parent;
+        if (rest >> state >> parent && parent == self) return pid;
+    }
+    return "?";
 }
 
 }  // namespace

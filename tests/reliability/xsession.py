@@ -112,7 +112,20 @@ def children(pid):
         with open("/proc/%d/task/%d/children" % (pid, pid)) as f:
             return [int(p) for p in f.read().split()]
     except OSError:
-        return []
+        pass
+    # Kernels without CONFIG_PROC_CHILDREN: look for the parent in every process's stat.
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/stat" % entry) as f:
+                stat = f.read()
+        except OSError:
+            continue
+        if int(stat[stat.rfind(")") + 2:].split()[1]) == pid:
+            found.append(int(entry))
+    return found
 
 
 def process_gone(pid):
