@@ -150,8 +150,12 @@ TEST_P(GuardianAfterDeath, releases_what_the_dead_process_held_and_exits) {
 
     ::kill(holder.pid(), GetParam());
     const int status = holder.wait();
-    ASSERT_TRUE(WIFSIGNALED(status));
-    EXPECT_EQ(WTERMSIG(status), GetParam());
+    // Under a sanitizer a crash becomes its report and a plain exit with a failure status.
+    if (WIFSIGNALED(status)) {
+        EXPECT_EQ(WTERMSIG(status), GetParam());
+    } else {
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << "the helper survived " << GetParam();
+    }
 
     EXPECT_TRUE(eventually([&] { return all_released(); })) << "a key or a button was left down";
     EXPECT_TRUE(eventually([&] { return mapping_restored(); })) << "a lent key code kept its symbol";
