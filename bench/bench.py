@@ -33,11 +33,11 @@ class Plan:
     def __init__(self, quick):
         self.quick = quick
         self.presses = {0.1: 8, 0.005: 40} if quick else {0.1: 300, 0.005: 1000}
-        self.rate_seconds = 0.5 if quick else 3.0
-        self.rate_rounds = 1 if quick else 3
+        self.rate_seconds = 0.5 if quick else 2.0
+        self.rate_rounds = 1 if quick else 5
         self.xdotool_rate_count = 300 if quick else 5000
-        self.first_press_trials = 3 if quick else 40
-        self.hold_trials = 2 if quick else 15
+        self.first_press_trials = 3 if quick else 60
+        self.hold_trials = 2 if quick else 30
         self.cost_seconds = 0.5 if quick else 20.0
         self.settle_seconds = 0.3 if quick else 3.0
         self.probe_count = 50 if quick else 1000
@@ -163,11 +163,17 @@ class Bench:
             best = self.results["rate"].setdefault(device, {})
             for round_number in range(self.plan.rate_rounds):
                 self.log(f"maximum rate, {device}, round {round_number + 1}")
-                measured = {"Mivora": self._mivora_rate(action, seconds, kind, what)}
-                for tool, command in peers.items():
+                # Each round starts with another tool, so none always follows the same one.
+                order = ["Mivora"] + list(peers)
+                order = order[round_number % len(order):] + order[:round_number % len(order)]
+                measured = {}
+                for tool in order:
+                    if tool == "Mivora":
+                        measured[tool] = self._mivora_rate(action, seconds, kind, what)
+                        continue
                     with self.witness() as w:
                         t0 = now_ns()
-                        subprocess.run(command, check=True, stdout=subprocess.DEVNULL, timeout=300)
+                        subprocess.run(peers[tool], check=True, stdout=subprocess.DEVNULL, timeout=300)
                         measured[tool] = self._rate_of(w.stop(), t0, kind, what)
                 for tool, r in measured.items():
                     if r and r > (best.get(tool) or 0):
@@ -263,7 +269,8 @@ class Bench:
                 subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "Mivora"], check=True,
                                stdout=subprocess.DEVNULL, timeout=60)
                 time.sleep(max(settle, 2.0))  # Qt goes on setting up for a moment after the window shows
-                costs["Mivora (application)"], moves["Mivora (application)"] = self._defaults(app.pid, window)
+                costs["Mivora (application)"], moves["Mivora (application)"] = self._defaults(
+                    app.pid, window, over=window_middle("Mivora"))
             finally:
                 app.terminate()
                 try:
@@ -288,30 +295,36 @@ class Bench:
             self.log(f"  {tool}: {cost}")
         self.log(f"  F12 -> first cursor move: {moves}")
 
-    def _defaults(self, pid, window):
+    def _defaults(self, pid, window, over=None):
         """Memory and CPU of a Mivora process stopped and running its defaults, and F12 latency to the first
-        cursor move; the process toggles on F12 and has just started."""
+        cursor move; the process toggles on F12 and has just started. `over`: a point on its window, if it
+        has one, where the cursor is put for a second measure of the run (a toolkit handles every move
+        of the cursor over its window)."""
         memory = procstat.memory_mb(pid)
         # The X11 backend forks a guardian that releases held keys if Mivora dies: it is part of the cost.
         helpers = {kid: procstat.memory_mb(kid).get("VmRSS") for kid in procstat.children(pid)}
         idle = procstat.cpu_percent(pid, window)
         helpers_idle = sum(procstat.cpu_percent(kid, 0.2) for kid in helpers) if helpers else 0.0
         latencies = []
+        result = {"rss_after_start": memory, "cpu_stopped": idle,
+                  "helper_rss": sum(v or 0 for v in helpers.values()) if helpers else None,
+                  "helper_cpu": helpers_idle if helpers else None}
         with self.witness(motion=True) as w:
             for trial in range(self.plan.move_trials + 1):
-                t = now_ns()
                 f12, move = self._f12_until_moving(w, retry=trial == 0)
                 if trial > 0:
                     latencies.append((move.t - f12.t) / 1e6)
-                if trial < self.plan.move_trials:
-                    self._f12_until_still(w)
-            time.sleep(self.plan.settle_seconds / 2)
-            running = procstat.cpu_percent(pid, window)
-            running_memory = procstat.memory_mb(pid)
-            self._f12_until_still(w)
-        return ({"rss_after_start": memory, "rss_running": running_memory, "cpu_stopped": idle, "cpu_running": running,
-                 "helper_rss": sum(v or 0 for v in helpers.values()) if helpers else None,
-                 "helper_cpu": helpers_idle if helpers else None}, stats.summary(latencies))
+                self._f12_until_still(w)
+            for key, point in (("cpu_running", AWAY), ("cpu_running_over_window", over)):
+                if point is None:
+                    continue
+                place_pointer(*point)
+                self._f12_until_moving(w, retry=False)
+                time.sleep(self.plan.settle_seconds / 2)
+                result[key] = procstat.cpu_percent(pid, window)
+                result["rss_running"] = procstat.memory_mb(pid)
+                self._f12_until_still(w)
+        return result, stats.summary(latencies)
 
     @staticmethod
     def _f12_until_moving(w, retry):
@@ -338,6 +351,40 @@ class Bench:
             last = max((e.t for e in w.events if e.kind == "mv"), default=0)
             return now_ns() - last > 300_000_000
         w.wait_for(still, 10, "the cursor to stop")
+
+
+# A point on the 1280x1024 screen clear of the Mivora window, which opens at the top left (1000x900).
+AWAY = (1250, 1000)
+
+
+def place_pointer(x, y):
+    """Moves the pointer with XTest (xdotool's mousemove does not move it on this Xvfb)."""
+    from Xlib import X, display
+    from Xlib.ext import xtest
+
+    d = display.Display()
+    try:
+        xtest.fake_input(d, X.MotionNotify, x=x, y=y)
+        d.sync()
+    finally:
+        d.close()
+
+
+def window_middle(name):
+    """The middle of the largest visible window whose name matches, or None."""
+    ids = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name], capture_output=True,
+                         text=True).stdout.split()
+    best = None
+    for wid in ids:
+        out = subprocess.run(["xdotool", "getwindowgeometry", "--shell", wid], capture_output=True, text=True).stdout
+        g = dict(line.split("=", 1) for line in out.splitlines() if "=" in line)
+        try:
+            x, y, w, h = (int(g[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+        except (KeyError, ValueError):
+            continue
+        if best is None or w * h > best[2] * best[3]:
+            best = (x, y, w, h)
+    return (best[0] + best[2] // 2, best[1] + best[3] // 2) if best else None
 
 
 def x_server_version():
@@ -385,7 +432,12 @@ def main():
     parser.add_argument("--out", required=True, help="where BENCHMARKS.md and bench_periods.png go")
     parser.add_argument("--quick", action="store_true", help="a short run that still produces every figure")
     parser.add_argument("--check", action="store_true", help="fail unless every figure was produced")
+    parser.add_argument("--report-only", metavar="RESULTS",
+                        help="write the document again from a run's saved results (results.json), measuring nothing")
     args = parser.parse_args()
+    if args.report_only:
+        with open(args.report_only) as f:
+            return write_report(json.load(f), args.out, args.check)
 
     if not os.environ.get("DISPLAY"):
         print("bench: DISPLAY is not set (bench/run starts an Xvfb)", file=sys.stderr)
@@ -416,19 +468,29 @@ def main():
         results["machine"] = info
         results["quick"] = args.quick
 
-        markdown = report.markdown(results, plot_name="bench_periods.png")
-        plot_path = os.path.join(args.out, "bench_periods.png")
-        report.plot(results, plot_path)
-        with open(os.path.join(args.out, "BENCHMARKS.md"), "w") as f:
-            f.write(markdown)
-        with open(os.path.join(args.build_dir, "bench", "results.json"), "w") as f:
-            json.dump(report.without_samples(results), f, indent=1)
-        print(markdown)
-        absent = report.missing_figures(results)
-        if args.check and (absent or not os.path.getsize(plot_path)):
-            print("bench: figures missing: " + ", ".join(absent or ["the plot"]), file=sys.stderr)
-            return 1
-        return 1 if failed else 0
+        saved = os.path.join(args.build_dir, "bench", "results.json")
+        with open(saved, "w") as f:
+            json.dump(results, f)
+        bench.log(f"results saved in {saved}")
+        status = write_report(results, args.out, args.check)
+        return status or (1 if failed else 0)
+
+
+def write_report(results, out, check):
+    """Writes BENCHMARKS.md and the plot into `out` and prints the document; with `check`, returns 1
+    if a figure is missing."""
+    os.makedirs(out, exist_ok=True)
+    markdown = report.markdown(results, plot_name="bench_periods.png")
+    plot_path = os.path.join(out, "bench_periods.png")
+    report.plot(results, plot_path)
+    with open(os.path.join(out, "BENCHMARKS.md"), "w") as f:
+        f.write(markdown)
+    print(markdown)
+    absent = report.missing_figures(results)
+    if check and (absent or not os.path.getsize(plot_path)):
+        print("bench: figures missing: " + ", ".join(absent or ["the plot"]), file=sys.stderr)
+        return 1
+    return 0
 
 
 if __name__ == "__main__":

@@ -35,8 +35,8 @@ public:
         std::fprintf(stderr, "error: %s: %s\n", title.c_str(), message.c_str());
     }
     void show_run_look(const RunLook& look) override {
-        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
-            std::chrono::steady_clock::now().time_since_epoch());
+        const auto ns =
+            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch());
         std::printf("look %s %lld\n", look.status_text, static_cast<long long>(ns.count()));
         std::fflush(stdout);
     }

@@ -53,10 +53,13 @@ def goals(r):
     add("F12 during a hold → release ≤ 2 ms (p99)", rel and rel["p99"],
         rel and f"p99 {ms(rel['p99'])} ms, max {ms(rel['max'])} ms", 2.0)
     app = _get(r, "cost", "Mivora (application)")
-    idle, running = _get(app, "cpu_stopped"), _get(app, "cpu_running")
+    idle = _get(app, "cpu_stopped")
+    runs = [v for v in (_get(app, "cpu_running"), _get(app, "cpu_running_over_window")) if v is not None]
+    running = max(runs) if runs else None
     rss = _get(app, "rss_after_start", "VmRSS")
     add("CPU ≤ 0.1 % of a core while stopped (application)", idle, idle is not None and f"{idle:.3f} %", 0.1)
-    add("CPU ≤ 1 % running the defaults (application)", running, running is not None and f"{running:.3f} %", 1.0)
+    add("CPU ≤ 1 % running the defaults (application; the higher of cursor away from and over its window)",
+        running, running is not None and f"{running:.3f} %", 1.0)
     add("Resident memory ≤ 40 MB after start (application)", rss, rss is not None and f"{rss:.1f} MB", 40.0)
     return out
 
@@ -78,8 +81,12 @@ def missing_figures(r):
             if not _get(r, "latency", tool, what):
                 absent.append(f"latency {tool} {what}")
     for program in ("Mivora (application)", "Mivora (benchmark player)", "pynput loop"):
-        for what in ("cpu_stopped", "cpu_running", "rss_after_start"):
-            if _get(r, "cost", program, what) is None and not (program == "pynput loop" and what == "cpu_running"):
+        for what in ("cpu_stopped", "cpu_running", "rss_after_start", "cpu_running_over_window"):
+            if program == "pynput loop" and what in ("cpu_running", "cpu_running_over_window"):
+                continue
+            if program == "Mivora (benchmark player)" and what == "cpu_running_over_window":
+                continue
+            if _get(r, "cost", program, what) is None:
                 absent.append(f"cost {program} {what}")
         if program != "pynput loop" and not _get(r, "latency", "first_move", program):
             absent.append(f"latency {program} first cursor move")
@@ -89,14 +96,6 @@ def missing_figures(r):
     if not r.get("probe"):
         absent.append("wake-up probe")
     return absent
-
-
-def without_samples(r):
-    """The results without the per-period error lists, for saving."""
-    copy = dict(r)
-    copy["precision"] = {t: {c: {k: v for k, v in f.items() if k != "errors"} if f else None for c, f in cs.items()}
-                         for t, cs in r.get("precision", {}).items()}
-    return copy
 
 
 def _machine_lines(r):
@@ -156,8 +155,8 @@ def markdown(r, plot_name):
     L += ["", f"![Distribution of the period errors]({plot_name})", ""]
 
     L += ["## 2. Maximum rate", "",
-          "Hold 0, delay 0, for a few seconds; presses per second over the middle 80 % of the burst, the best of "
-          "three rounds in which the tools take turns. The raw "
+          "Hold 0, delay 0, for two seconds; presses per second over the middle 80 % of the burst, the best of "
+          "five rounds in which the tools take turns (each round begins with another tool). The raw "
           "XTest loop (`mivora_bench_xtest_loop`) presses and releases back to back with a flush after each "
           "pair: the server's own limit. \"Flushed per event\" sends the press and the release each on its own, as any "
           "program must when the press has to reach the server before a hold begins (Mivora does, whatever the "
@@ -198,9 +197,10 @@ def markdown(r, plot_name):
           "CPU as a share of one core, summed over all threads from /proc (schedstat); resident memory "
           "(VmRSS, with its anonymous and file-backed parts) from /proc/<pid>/status a few seconds after start. "
           "\"Running the defaults\": the application's defaults, an empty sequence with mouse emulation on in the "
-          "Random pattern, started with F12. \"Key loop\": during the 0.2 s precision run above.", "",
-          "| Program | CPU stopped | CPU running the defaults | CPU running a 0.1/0.1 s key loop | "
-          "Resident memory after start |", "|---|---:|---:|---:|---:|"]
+          "Random pattern, started with F12, with the cursor away from the window and then over it (Qt handles "
+          "every move of the cursor over its window). \"Key loop\": during the 0.2 s precision run above.", "",
+          "| Program | CPU stopped | CPU running the defaults (cursor away / over the window) | "
+          "CPU running a 0.1/0.1 s key loop | Resident memory after start |", "|---|---:|---:|---:|---:|"]
     programs = ["Mivora (application)", "Mivora (benchmark player)", "Mivora", "pynput loop", "xdotool"]
     for program in programs:
         c = _get(r, "cost", program)
@@ -216,8 +216,10 @@ def markdown(r, plot_name):
 
         def pct(v):
             return "–" if v is None else f"{v:.3f} %"
-        L.append(f"| {name} | {pct(c.get('cpu_stopped'))} | {pct(c.get('cpu_running'))} | {pct(loop.get('cpu'))} | "
-                 f"{mem_text} |")
+        running = pct(c.get("cpu_running"))
+        if c.get("cpu_running_over_window") is not None:
+            running += f" / {pct(c.get('cpu_running_over_window'))}"
+        L.append(f"| {name} | {pct(c.get('cpu_stopped'))} | {running} | {pct(loop.get('cpu'))} | {mem_text} |")
     L += [""]
 
     if os.path.exists(NOTES):

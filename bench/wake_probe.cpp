@@ -14,9 +14,13 @@
 
 namespace {
 
-long long ns_of(const timespec& ts) { return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec; }
+long long ns_of(const timespec& ts) {
+    return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
+}
 
-timespec ts_of(long long ns) { return {static_cast<time_t>(ns / 1000000000LL), static_cast<long>(ns % 1000000000LL)}; }
+timespec ts_of(long long ns) {
+    return {static_cast<time_t>(ns / 1000000000LL), static_cast<long>(ns % 1000000000LL)};
+}
 
 double at(const std::vector<long long>& sorted, double p) {
     const std::size_t i = static_cast<std::size_t>(p / 100.0 * static_cast<double>(sorted.size() - 1) + 0.5);
@@ -31,9 +35,12 @@ int main(int argc, char** argv) {
     long slack_ns = 0;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string arg = argv[i];
-        if (arg == "--period-ms") period_ms = std::atof(argv[i + 1]);
-        else if (arg == "--count") count = std::atol(argv[i + 1]);
-        else if (arg == "--slack-ns") slack_ns = std::atol(argv[i + 1]);
+        if (arg == "--period-ms")
+            period_ms = std::atof(argv[i + 1]);
+        else if (arg == "--count")
+            count = std::atol(argv[i + 1]);
+        else if (arg == "--slack-ns")
+            slack_ns = std::atol(argv[i + 1]);
     }
     if (period_ms <= 0 || count <= 0 || argc % 2 == 0) {
         std::fprintf(stderr, "usage: %s --period-ms P --count N [--slack-ns S]\n", argv[0]);

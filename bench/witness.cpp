@@ -27,7 +27,9 @@ namespace {
 
 volatile sig_atomic_t stop_requested = 0;
 
-void on_signal(int) { stop_requested = 1; }
+void on_signal(int) {
+    stop_requested = 1;
+}
 
 long long monotonic_ns() {
     timespec ts{};
@@ -96,7 +98,7 @@ int main(int argc, char** argv) {
     static char buffer[1 << 16];
     std::setvbuf(out, buffer, _IOFBF, sizeof buffer);
 
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = on_signal;  // no SA_RESTART: poll must return on the signal
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
