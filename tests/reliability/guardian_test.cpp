@@ -25,6 +25,14 @@ extern char** environ;
 namespace mivora::x11::testing {
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool sanitized = true;
+#elif defined(__has_feature)
+constexpr bool sanitized = __has_feature(address_sanitizer) || __has_feature(thread_sanitizer);
+#else
+constexpr bool sanitized = false;
+#endif
+
 // Whether a process has gone: no longer there, or dead and waiting only to be reaped.
 bool process_gone(pid_t pid) {
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
@@ -150,12 +158,12 @@ TEST_P(GuardianAfterDeath, releases_what_the_dead_process_held_and_exits) {
 
     ::kill(holder.pid(), GetParam());
     const int status = holder.wait();
-    // Under a sanitizer a crash becomes its report and a plain exit with a failure status.
-    if (WIFSIGNALED(status)) {
+    // Under a sanitizer a crash becomes its report, then an abort or a failure status.
+    if (!sanitized) {
+        ASSERT_TRUE(WIFSIGNALED(status));
         EXPECT_EQ(WTERMSIG(status), GetParam());
-    } else {
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << "the helper survived " << GetParam();
     }
+    ASSERT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the helper survived signal " << GetParam();
 
     EXPECT_TRUE(eventually([&] { return all_released(); })) << "a key or a button was left down";
     EXPECT_TRUE(eventually([&] { return mapping_restored(); })) << "a lent key code kept its symbol";

@@ -79,17 +79,26 @@ std::shared_ptr<Guardian> Guardian::none() {
 }
 
 Guardian::~Guardian() {
+    bool exiting = false;
     if (link_ >= 0) {
         // The guardian reads the end of the link as "Mivora is done", releases anything still
         // marked down (nothing, after a clean shut-down) and exits, which closes its end.
         ::shutdown(link_, SHUT_WR);
         const auto deadline = std::chrono::steady_clock::now() + farewell;
         char byte;
-        while (wait_readable(link_, deadline) && ::read(link_, &byte, 1) > 0) {
+        while (wait_readable(link_, deadline)) {
+            const ssize_t got = ::read(link_, &byte, 1);
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) {
+                exiting = true;
+                break;
+            }
         }
         ::close(link_);
     }
-    if (pid_ > 0) ::waitpid(pid_, nullptr, WNOHANG);
+    // Its end closes only as it exits, so once it has, the wait is a moment; otherwise (stuck on
+    // a hung display) it is left to finish on its own.
+    if (pid_ > 0) ::waitpid(pid_, nullptr, exiting ? 0 : WNOHANG);
     if (shared_) {
         state_->~GuardedState();
         ::munmap(state_, sizeof(GuardedState));
