@@ -6,6 +6,7 @@ Run by bench/run, which builds the programs and starts a private Xvfb (DISPLAY).
 """
 
 import argparse
+import contextlib
 import json
 import os
 import random
@@ -20,7 +21,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import procstat  # noqa: E402
 import report  # noqa: E402
 import stats  # noqa: E402
-from programs import PYTHON, Programs, now_ns, send_f12  # noqa: E402
+from programs import Programs, now_ns, send_f12  # noqa: E402
 from witness_log import Witness  # noqa: E402
 
 KEY = "space"
@@ -49,7 +50,7 @@ class Bench:
         self.programs = programs
         self.plan = plan
         self.work = work_dir
-        self.results = {"precision": {}, "rate": {}, "latency": {}, "cost": {}, "probe": {}}
+        self.results = {"precision": {}, "rate": {}, "latency": {}, "cost": {}, "probe": {}, "floor": {}}
         self._witness_count = 0
 
     def witness(self, motion=False):
@@ -69,6 +70,21 @@ class Bench:
             self.results["probe"]["default slack" if slack == 0 else "1 ns slack"] = figures
             self.log(f"wake-up probe, slack {slack or 'default'}: {figures}")
 
+    @contextlib.contextmanager
+    def floor(self, name, period_ms=10):
+        """Runs the wake-up probe beside a measurement: how late a plain thread at the same priority, sleeping
+        as long as the measured program does, woke meanwhile (default timer slack). Kept as
+        results["floor"][name]."""
+        probe = subprocess.Popen([self.programs.probe_exe, "--period-ms", str(period_ms), "--count", "0"], text=True,
+                                 stdout=subprocess.PIPE)
+        try:
+            yield
+        finally:
+            probe.terminate()
+            out = probe.communicate(timeout=10)[0].split()
+            if len(out) == 6:
+                self.results["floor"][name] = dict(zip(out[0::2], (float(v) / 1000.0 for v in out[1::2])))
+
     # 1. Period precision.
     def precision(self):
         for hold, delay in PRECISION_CONFIGS:
@@ -79,8 +95,8 @@ class Bench:
             timeout = n * period * 3 + 30
             cpu_window = min(10.0, n * period / 3) if hold >= 0.1 else None
 
-            def run_peer(command):
-                with self.witness() as w:
+            def run_peer(command, tool):
+                with self.floor(f"precision {hold}/{delay} {tool}", hold * 1000), self.witness() as w:
                     t0 = now_ns()
                     peer = subprocess.Popen(command, stdout=subprocess.DEVNULL)
                     cost = self._peer_cost(peer.pid, cpu_window)
@@ -93,19 +109,21 @@ class Bench:
                 return w.stop(), t0, cost
 
             self.log(f"precision {hold}/{delay}: Mivora")
-            runs = {"Mivora": self._mivora_precision(hold, delay, wanted, timeout, cpu_window)}
+            with self.floor(f"precision {hold}/{delay} Mivora", hold * 1000):
+                runs = {"Mivora": self._mivora_precision(hold, delay, wanted, timeout, cpu_window)}
             if hold < 0.1:
                 # The timer slack of the run's threads (50 us by default) is set from outside through
                 # /proc, where the system allows it: the same run with slack 1 ns shows what it is worth.
                 self.log(f"precision {hold}/{delay}: Mivora, timer slack 1 ns")
-                slack = self._mivora_precision(hold, delay, wanted, timeout, None, slack_ns=1)
+                with self.floor(f"precision {hold}/{delay} Mivora, 1 ns timer slack", hold * 1000):
+                    slack = self._mivora_precision(hold, delay, wanted, timeout, None, slack_ns=1)
                 if slack:
                     runs["Mivora, 1 ns timer slack"] = slack
             self.log(f"precision {hold}/{delay}: xdotool")
-            runs["xdotool"] = run_peer(self.programs.xdotool_key_command(wanted, round(period * 1000)))
+            runs["xdotool"] = run_peer(self.programs.xdotool_key_command(wanted, round(period * 1000)), "xdotool")
             self.log(f"precision {hold}/{delay}: pynput loop")
             runs["pynput loop"] = run_peer(self.programs.pynput_command("--key", KEY, "--hold", hold, "--delay", delay,
-                                                                        "--count", wanted))
+                                                                        "--count", wanted), "pynput loop")
             for tool, (events, t0, cost) in runs.items():
                 after = [e for e in events if e.t > t0]
                 presses, holds = stats.presses_and_releases(after, "kp", KEY)
@@ -203,7 +221,7 @@ class Bench:
         for tool, start in tools.items():
             self.log(f"latency: {tool}")
             first, release = [], []
-            with self.witness() as w:
+            with self.floor(f"latency {tool}"), self.witness() as w:
                 with start(0.1) as prog:
                     self._warm_up(prog, w)
                     for _ in range(self.plan.first_press_trials):

@@ -114,7 +114,8 @@ def _machine_lines(r):
         parts = [f"{name}: p50 {ms(f.get('p50'))}, p99 {ms(f.get('p99'))}, max {ms(f.get('max'))} ms"
                  for name, f in probe.items()]
         lines.append("- The floor under every timing figure: a plain thread sleeping to absolute 10 ms deadlines "
-                     "on this machine, during this run, woke late by " + "; ".join(parts) + ".")
+                     "on this machine, at the start of this run, woke late by " + "; ".join(parts) + ". The same "
+                     "probe runs beside each precision run and each latency series (the tables' floor columns).")
     return lines
 
 
@@ -139,19 +140,23 @@ def markdown(r, plot_name):
           "period − (hold + delay)\\|; drift = how far the mean period is from hold + delay; hold error = "
           "witnessed hold − set hold (mean, and p99 of its size). Peers: `xdotool key --repeat N --delay "
           "<hold+delay ms> space` (xdotool splits its delay around the release) and `bench/pynput_loop.py` "
-          "(press, hold in `Event.wait` slices of 0.05 s, release, wait).", "",
-          "| Tool | Period | Presses | Error mean | p50 | p99 | max (ms) | Drift | Hold error mean / p99 (ms) |",
-          "|---|---|---:|---:|---:|---:|---:|---:|---:|"]
+          "(press, hold in `Event.wait` slices of 0.05 s, release, wait). Floor: how late the wake-up probe, "
+          "running beside that very run at the same priority and sleeping as long as a hold, woke at p99.", "",
+          "| Tool | Period | Presses | Error mean | p50 | p99 | max (ms) | Drift | Hold error mean / p99 (ms) "
+          "| Floor p99 (ms) |",
+          "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|"]
     for config, name in CONFIG_NAMES.items():
         for tool in TOOLS + ["Mivora, 1 ns timer slack"]:
             f = _get(r, "precision", tool, config)
             if not f and tool not in TOOLS:
                 continue
+            floor = _get(r, "floor", f"precision {config} {tool}", "p99")
             if not f:
-                L.append(f"| {tool} | {name} | – | – | – | – | – | – | – |")
+                L.append(f"| {tool} | {name} | – | – | – | – | – | – | – | {ms(floor)} |")
                 continue
             L.append(f"| {tool} | {name} | {f['presses']} | {ms(f['mean'])} | {ms(f['p50'])} | {ms(f['p99'])} | "
-                     f"{ms(f['max'])} | {f['drift_pct']:+.3f} % | {ms(f['hold_mean'])} / {ms(f['hold_p99'])} |")
+                     f"{ms(f['max'])} | {f['drift_pct']:+.3f} % | {ms(f['hold_mean'])} / {ms(f['hold_p99'])} | "
+                     f"{ms(floor)} |")
     L += ["", f"![Distribution of the period errors]({plot_name})", ""]
 
     L += ["## 2. Maximum rate", "",
@@ -175,14 +180,15 @@ def markdown(r, plot_name):
           "F12 pressed with XTest (`xdotool key F12`); the time from the witness seeing F12 go down to it seeing "
           "the run's first press, and, with a 5 s hold under way, to the held key's release. The pynput loop "
           "listens for F12 with a pynput keyboard listener and toggles an `Event`, as a Python user would.", "",
-          "| Tool | F12 → first press p50 / p99 / max (ms) | F12 during a hold → release p50 / p99 / max (ms) |",
-          "|---|---:|---:|"]
+          "| Tool | F12 → first press p50 / p99 / max (ms) | F12 during a hold → release p50 / p99 / max (ms) "
+          "| Floor p99 (ms) |",
+          "|---|---:|---:|---:|"]
     for tool in ("Mivora", "pynput loop"):
         cells = []
         for what in ("first_press", "release"):
             s = _get(r, "latency", tool, what)
             cells.append(f"{ms(s['p50'])} / {ms(s['p99'])} / {ms(s['max'])} (n={s['n']})" if s else "–")
-        L.append(f"| {tool} | {cells[0]} | {cells[1]} |")
+        L.append(f"| {tool} | {cells[0]} | {cells[1]} | {ms(_get(r, 'floor', f'latency {tool}', 'p99'))} |")
     L += ["", "With the application's defaults (an empty sequence, mouse emulation on, Random), F12 starts a run that "
           "only moves the cursor; the time from F12 to the first cursor move is the one latency the Qt application "
           "itself shows without a sequence typed into its window (the mouse emulator starts after the player).", "",
