@@ -119,6 +119,10 @@ class Bench:
                     slack = self._mivora_precision(hold, delay, wanted, timeout, None, slack_ns=1)
                 if slack:
                     runs["Mivora, 1 ns timer slack"] = slack
+            self.log(f"precision {hold}/{delay}: raw XTest loop, paced")
+            runs["raw XTest loop, paced"] = run_peer(
+                self.programs.xtest_command("--key", KEY, "--count", wanted, "--hold", hold, "--delay", delay),
+                "raw XTest loop, paced")
             self.log(f"precision {hold}/{delay}: xdotool")
             runs["xdotool"] = run_peer(self.programs.xdotool_key_command(wanted, round(period * 1000)), "xdotool")
             self.log(f"precision {hold}/{delay}: pynput loop")

@@ -2,7 +2,7 @@
 
 import os
 
-TOOLS = ["Mivora", "xdotool", "pynput loop"]
+TOOLS = ["Mivora", "raw XTest loop, paced", "xdotool", "pynput loop"]
 RATE_TOOLS = ["Mivora", "raw XTest loop", "raw XTest loop, flushed per event", "xdotool", "pynput loop"]
 CONFIG_NAMES = {"0.1/0.1": "0.2 s (hold 0.1, delay 0.1)", "0.005/0.005": "10 ms (hold 0.005, delay 0.005)"}
 NOTES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "notes.md")
@@ -90,7 +90,7 @@ def missing_figures(r):
                 absent.append(f"cost {program} {what}")
         if program != "pynput loop" and not _get(r, "latency", "first_move", program):
             absent.append(f"latency {program} first cursor move")
-    for tool in TOOLS:
+    for tool in ("Mivora", "xdotool", "pynput loop"):
         if _get(r, "cost", tool, "running_loop") is None:
             absent.append(f"cost {tool} running_loop")
     if not r.get("probe"):
@@ -138,7 +138,9 @@ def markdown(r, plot_name):
     L += ["## 1. Period precision", "",
           "One key (space) pressed and released in a loop, human-like timing off. Error = \\|press-to-press "
           "period − (hold + delay)\\|; drift = how far the mean period is from hold + delay; hold error = "
-          "witnessed hold − set hold (mean, and p99 of its size). Peers: `xdotool key --repeat N --delay "
+          "witnessed hold − set hold (mean, and p99 of its size). The paced raw XTest loop "
+          "(`mivora_bench_xtest_loop --hold --delay`) presses, sleeps to an absolute deadline, releases and sleeps "
+          "to the next, in C with nothing else to do: the best timing this machine and server allow. Peers: `xdotool key --repeat N --delay "
           "<hold+delay ms> space` (xdotool splits its delay around the release) and `bench/pynput_loop.py` "
           "(press, hold in `Event.wait` slices of 0.05 s, release, wait). Floor: how late the wake-up probe, "
           "running beside that very run at the same priority and sleeping as long as a hold, woke at p99.", "",
@@ -241,7 +243,8 @@ def plot(r, path):
     import matplotlib.pyplot as plt
 
     fig, axes = plt.subplots(1, 2, figsize=(11, 4.2), dpi=100)
-    colours = {"Mivora": "#2e7d32", "xdotool": "#1565c0", "pynput loop": "#ef6c00"}
+    colours = {"Mivora": "#2e7d32", "raw XTest loop, paced": "#757575", "xdotool": "#1565c0",
+               "pynput loop": "#ef6c00"}
     for ax, (config, name) in zip(axes, CONFIG_NAMES.items()):
         for tool in TOOLS:
             f = _get(r, "precision", tool, config)

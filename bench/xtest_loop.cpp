@@ -1,54 +1,84 @@
-// mivora_bench_xtest_loop: the bare minimum a program can do to press something through XTest,
-// as the benchmark's reference for the server's own limit: press and release back to back, sent
-// together. With --flush-each, each event is sent on its own (as a program must when the press is
-// to reach the server before a hold begins).
-// Usage: mivora_bench_xtest_loop (--button N | --key KEYSYM) (--count N | --seconds S) [--flush-each]
+// mivora_bench_xtest_loop: the bare minimum a program can do to press something through XTest, as
+// the benchmark's reference.
+//   Back to back (no --hold/--delay): press and release sent together, the server's own limit. With
+//   --flush-each, each event is sent on its own, as a program must when the press has to reach the
+//   server before a hold begins.
+//   Paced (--hold S --delay S): press, sleep to an absolute deadline on CLOCK_MONOTONIC, release,
+//   sleep to the next: the best timing any player can get from this machine and server.
+// Usage: mivora_bench_xtest_loop (--button N | --key KEYSYM) (--count N | --seconds S)
+//                                [--flush-each] [--hold S --delay S]
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
+#include <time.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 namespace {
 
 int usage(const char* self) {
-    std::fprintf(stderr, "usage: %s (--button N | --key KEYSYM) (--count N | --seconds S) [--flush-each]\n", self);
+    std::fprintf(stderr,
+                 "usage: %s (--button N | --key KEYSYM) (--count N | --seconds S) [--flush-each] "
+                 "[--hold S --delay S]\n",
+                 self);
     return 2;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+struct Options {
     unsigned button = 0;
     std::string key;
     long long count = -1;
     double seconds = -1;
     bool flush_each = false;
-    for (int i = 1; i < argc; i += 2) {
-        if (std::string(argv[i]) == "--flush-each") {
-            flush_each = true;
-            --i;
+    double hold = 0;
+    double delay = 0;
+};
+
+bool parse(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--flush-each") {
+            o.flush_each = true;
             continue;
         }
-        if (i + 1 >= argc) return usage(argv[0]);
-        const std::string arg = argv[i];
-        const char* value = argv[i + 1];
+        if (i + 1 >= argc) return false;
+        const char* value = argv[++i];
         if (arg == "--button") {
-            button = static_cast<unsigned>(std::atoi(value));
+            o.button = static_cast<unsigned>(std::atoi(value));
         } else if (arg == "--key") {
-            key = value;
+            o.key = value;
         } else if (arg == "--count") {
-            count = std::atoll(value);
+            o.count = std::atoll(value);
         } else if (arg == "--seconds") {
-            seconds = std::atof(value);
+            o.seconds = std::atof(value);
+        } else if (arg == "--hold") {
+            o.hold = std::atof(value);
+        } else if (arg == "--delay") {
+            o.delay = std::atof(value);
         } else {
-            return usage(argv[0]);
+            return false;
         }
     }
-    if ((button == 0) == key.empty() || (count < 0) == (seconds < 0)) return usage(argv[0]);
+    return (o.button == 0) != o.key.empty() && (o.count < 0) != (o.seconds < 0) && o.hold >= 0 && o.delay >= 0;
+}
+
+// Sleeps until `deadline` (ns on CLOCK_MONOTONIC), then moves it on by `step`.
+void sleep_past(long long& deadline, long long step) {
+    deadline += step;
+    const timespec target{static_cast<time_t>(deadline / 1000000000LL), static_cast<long>(deadline % 1000000000LL)};
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &target, nullptr) == EINTR) {
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    if (!parse(argc, argv, o)) return usage(argv[0]);
 
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) {
@@ -56,27 +86,38 @@ int main(int argc, char** argv) {
         return 1;
     }
     KeyCode code = 0;
-    if (!key.empty()) {
-        const KeySym sym = XStringToKeysym(key.c_str());
+    if (!o.key.empty()) {
+        const KeySym sym = XStringToKeysym(o.key.c_str());
         code = sym == NoSymbol ? 0 : XKeysymToKeycode(display, sym);
         if (code == 0) {
-            std::fprintf(stderr, "xtest_loop: no key for %s\n", key.c_str());
+            std::fprintf(stderr, "xtest_loop: no key for %s\n", o.key.c_str());
             XCloseDisplay(display);
             return 1;
         }
     }
+    const bool paced = o.hold > 0 || o.delay > 0;
+    const long long hold_ns = static_cast<long long>(o.hold * 1e9);
+    const long long delay_ns = static_cast<long long>(o.delay * 1e9);
+    const auto send = [&](Bool down) {
+        if (code != 0) {
+            XTestFakeKeyEvent(display, code, down, CurrentTime);
+        } else {
+            XTestFakeButtonEvent(display, o.button, down, CurrentTime);
+        }
+        if (paced || o.flush_each || !down) XFlush(display);
+    };
 
     using Clock = std::chrono::steady_clock;
-    const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
-    for (long long n = 0; count < 0 ? Clock::now() < end : n < count; ++n) {
-        for (const Bool down : {True, False}) {
-            if (code != 0) {
-                XTestFakeKeyEvent(display, code, down, CurrentTime);
-            } else {
-                XTestFakeButtonEvent(display, button, down, CurrentTime);
-            }
-            if (flush_each || !down) XFlush(display);
-        }
+    const auto end =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(o.seconds));
+    timespec start{};
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    long long deadline = static_cast<long long>(start.tv_sec) * 1000000000LL + start.tv_nsec;
+    for (long long n = 0; o.count < 0 ? Clock::now() < end : n < o.count; ++n) {
+        send(True);
+        if (paced) sleep_past(deadline, hold_ns);
+        send(False);
+        if (paced) sleep_past(deadline, delay_ns);
     }
     XSync(display, False);
     XCloseDisplay(display);
