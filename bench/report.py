@@ -41,14 +41,21 @@ def goals(r):
     fast = _get(r, "precision", "Mivora", "0.005/0.005")
     add("Drift ≤ 0.05 % at 0.2 s", slow and abs(slow["drift_pct"]), slow and f"{slow['drift_pct']:+.4f} %", 0.05)
     add("Drift ≤ 0.5 % at 10 ms", fast and abs(fast["drift_pct"]), fast and f"{fast['drift_pct']:+.4f} %", 0.5)
-    add("p99 \\|period error\\| ≤ 0.5 ms at 0.2 s", slow and slow["p99"], slow and f"{ms(slow['p99'])} ms", 0.5)
+    paced = _get(r, "precision", "raw XTest loop, paced", "0.1/0.1", "p99")
+    floor = _get(r, "floor", "precision 0.1/0.1 Mivora", "p99")
+    add("p99 \\|period error\\| ≤ 0.5 ms at 0.2 s", slow and slow["p99"],
+        slow and f"{ms(slow['p99'])} ms (paced raw XTest loop {ms(paced)} ms; floor {ms(floor)} ms)", 0.5)
     for device, what in (("button", "clicks"), ("key", "key presses")):
         mine, raw = _get(r, "rate", device, "Mivora"), _get(r, "rate", device, "raw XTest loop")
+        each = _get(r, "rate", device, "raw XTest loop, flushed per event")
         ratio = mine / raw if mine and raw else None
         add(f"Maximum rate ≥ 0.8 × the raw XTest loop ({what})", ratio,
-            ratio and f"{mine:,.0f}/s = {ratio:.2f} × {raw:,.0f}/s", 0.8, higher_is_better=True)
+            ratio and f"{mine:,.0f}/s = {ratio:.2f} × {raw:,.0f}/s"
+            + (f" ({mine / each:.2f} × the loop flushed per event)" if each else ""), 0.8, higher_is_better=True)
     first = _get(r, "latency", "Mivora", "first_press")
-    add("F12 → first press ≤ 2 ms (p99)", first and first["p99"], first and f"p99 {ms(first['p99'])} ms", 2.0)
+    f12_floor = _get(r, "floor", "latency Mivora", "p99")
+    add("F12 → first press ≤ 2 ms (p99)", first and first["p99"],
+        first and f"p99 {ms(first['p99'])} ms, p50 {ms(first['p50'])} ms (floor {ms(f12_floor)} ms)", 2.0)
     rel = _get(r, "latency", "Mivora", "release")
     add("F12 during a hold → release ≤ 2 ms (p99)", rel and rel["p99"],
         rel and f"p99 {ms(rel['p99'])} ms, max {ms(rel['max'])} ms", 2.0)
