@@ -30,21 +30,9 @@ bool StopSignal::wait_until(Clock::time_point deadline) {
     return state_->changed.wait_until(lock, deadline, [this] { return is_set(); });
 }
 
-bool StopSignal::wait_for(double seconds) {
-    if (!(seconds > 0)) return is_set();
-    if (!(seconds < longest_timed_wait)) {
-        wait();
-        return true;
-    }
-    const auto duration = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
-    return wait_until(Clock::now() + duration);
-}
-
 void StopSignal::wait() {
     std::unique_lock lock(state_->mutex);
     state_->changed.wait(lock, [this] { return is_set(); });
 }
-
-void wait_interruptible(StopSignal& signal, double seconds) { signal.wait_for(seconds); }
 
 }  // namespace mivora

@@ -101,22 +101,8 @@ bool StopSignal::wait_until(Clock::time_point deadline) {
     return is_set();
 }
 
-bool StopSignal::wait_for(double seconds) {
-    if (!(seconds > 0)) return is_set();
-    if (!(seconds < longest_timed_wait)) {
-        wait();
-        return true;
-    }
-    const auto duration = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
-    return wait_until(Clock::now() + duration);
-}
-
 void StopSignal::wait() {
     while (!is_set()) WaitForSingleObject(state_->event, INFINITE);
-}
-
-void wait_interruptible(StopSignal& signal, double seconds) {
-    signal.wait_for(seconds);
 }
 
 }  // namespace mivora
