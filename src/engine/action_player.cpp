@@ -24,16 +24,29 @@ void release(const PlayerContext& ctx, const Action& action) {
     }
 }
 
+void tap(const PlayerContext& ctx, const Action& action) {
+    if (action.is_key()) {
+        ctx.keyboard.tap(std::get<Key>(action.action_obj));
+    } else {
+        ctx.mouse.click(std::get<MouseButton>(action.action_obj));
+    }
+}
+
 void report(const PlayerContext& ctx, const Action& action, const std::string& message) {
     ctx.out << ("Action error (" + action.name + "): " + message + "\n") << std::flush;
 }
 
-// Press, hold, release. Whatever fails, the key or button is released before this returns.
+// Press, hold, release; with no hold, both go out together. Whatever fails, the key or button is
+// released before this returns.
 void play(const PlayerContext& ctx, Pacer& pacer, const Action& action, double dwell) {
     try {
-        press(ctx, action);
-        pacer.wait(dwell);
-        release(ctx, action);
+        if (dwell > 0) {
+            press(ctx, action);
+            pacer.wait(dwell);
+            release(ctx, action);
+        } else {
+            tap(ctx, action);
+        }
     } catch (const std::exception& e) {
         report(ctx, action, e.what());
         try {

@@ -31,6 +31,12 @@ public:
     virtual ~Keyboard() = default;
     virtual void press(Key key) = 0;
     virtual void release(Key key) = 0;
+    // Presses and releases at once, for a hold of zero: what press then release would do. A backend
+    // that can send both in one go does, which halves its trips to the system at the highest rates.
+    virtual void tap(Key key) {
+        press(key);
+        release(key);
+    }
 };
 
 // The mouse side of the input backend. Safe to call from any thread. Throws InputError.
@@ -40,6 +46,11 @@ public:
     // Presses at the cursor's current position.
     virtual void press(MouseButton button) = 0;
     virtual void release(MouseButton button) = 0;
+    // Presses and releases at once, as Keyboard::tap does.
+    virtual void click(MouseButton button) {
+        press(button);
+        release(button);
+    }
     virtual Point position() = 0;
     virtual void move_to(Point p) = 0;
 };

@@ -187,6 +187,43 @@ TEST_F(KeyboardTest, a_key_pressed_twice_goes_up_with_its_last_release) {
     keyboard->release(Key::named(NamedKey::space));  // one release too many: nothing to do
 }
 
+TEST_F(KeyboardTest, a_tap_types_each_kind_of_key_and_leaves_nothing_down) {
+    // The press and the release of a tap go out together: a plain key, a Shift-level character and
+    // characters the keymap lacks (whose lent code must still be put back afterwards).
+    const std::vector<KeySym> mapping_before = test_display->keyboard_mapping();
+    FocusedWindow window;
+    for (char32_t c : {U'a', U'A', U'é', U'€'}) {
+        keyboard->tap(Key::character(c));
+        const auto typed = window.next_text();
+        ASSERT_TRUE(typed) << utf8(c) << " did not arrive";
+        EXPECT_EQ(typed->text, utf8(c));
+    }
+    const KeyCode shift = XKeysymToKeycode(test_display->get(), XK_Shift_L);
+    const KeyCode a = XKeysymToKeycode(test_display->get(), XK_a);
+    std::vector<std::pair<int, int>> shifted;
+    for (const auto& e : observer->events())
+        if (e.detail == shift || e.detail == a) shifted.emplace_back(e.type, e.detail);
+    const std::vector<std::pair<int, int>> expected{{XI_RawKeyPress, a},     {XI_RawKeyRelease, a},
+                                                    {XI_RawKeyPress, shift}, {XI_RawKeyPress, a},
+                                                    {XI_RawKeyRelease, a},   {XI_RawKeyRelease, shift}};
+    EXPECT_EQ(shifted, expected);
+    EXPECT_TRUE(eventually([&] { return test_display->keyboard_mapping() == mapping_before; }))
+        << "the keyboard mapping was not put back";
+}
+
+TEST_F(KeyboardTest, a_tap_of_a_key_held_down_leaves_it_down) {
+    const int space = XKeysymToKeycode(test_display->get(), XK_space);
+    const int b = XKeysymToKeycode(test_display->get(), XK_b);
+    keyboard->press(Key::named(NamedKey::space));
+    keyboard->tap(Key::named(NamedKey::space));
+    keyboard->tap(Key::character(U'b'));  // sent after the tap: once it is seen, so is all before it
+    ASSERT_TRUE(observer->wait_for(XI_RawKeyRelease, b));
+    for (const auto& e : observer->events())
+        EXPECT_FALSE(e.type == XI_RawKeyRelease && e.detail == space) << "the held key was let go";
+    EXPECT_EQ(test_display->keys_down(), std::vector<int>{space});
+    keyboard->release(Key::named(NamedKey::space));
+}
+
 TEST_F(KeyboardTest, destroying_the_keyboard_releases_held_keys_and_puts_lent_codes_back) {
     const std::vector<KeySym> mapping_before = test_display->keyboard_mapping();
     keyboard->press(Key::named(NamedKey::ctrl));

@@ -29,6 +29,31 @@ TEST_F(MouseTest, buttons_press_and_release_as_x_buttons_1_3_and_2) {
     }
 }
 
+TEST_F(MouseTest, a_click_presses_and_releases_and_leaves_a_held_button_down) {
+    mouse->click(MouseButton::left);
+    mouse->click(MouseButton::middle);
+    ASSERT_TRUE(observer->wait_for(XI_RawButtonRelease, 2));
+    std::vector<std::pair<int, int>> seen;
+    for (const auto& e : observer->events())
+        if (e.type != XI_RawMotion) seen.emplace_back(e.type, e.detail);
+    const std::vector<std::pair<int, int>> expected{
+        {XI_RawButtonPress, 1}, {XI_RawButtonRelease, 1}, {XI_RawButtonPress, 2}, {XI_RawButtonRelease, 2}};
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(test_display->buttons_down(), 0u);
+
+    // A button the player holds already: a click neither lets it go nor counts against its release.
+    observer->clear();
+    mouse->press(MouseButton::right);
+    mouse->click(MouseButton::right);
+    mouse->click(MouseButton::left);  // sent after: once it is seen, so is all before it
+    ASSERT_TRUE(observer->wait_for(XI_RawButtonRelease, 1));
+    for (const auto& e : observer->events())
+        EXPECT_FALSE(e.type == XI_RawButtonRelease && e.detail == 3) << "the held button was let go";
+    EXPECT_EQ(test_display->buttons_down(), static_cast<unsigned>(Button3Mask));
+    mouse->release(MouseButton::right);
+    EXPECT_TRUE(eventually([&] { return test_display->buttons_down() == 0; }));
+}
+
 TEST_F(MouseTest, destroying_the_mouse_releases_a_held_button) {
     mouse->press(MouseButton::right);
     ASSERT_TRUE(eventually([&] { return test_display->buttons_down() == Button3Mask; }));

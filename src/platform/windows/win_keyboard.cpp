@@ -33,6 +33,11 @@ HKL foreground_layout() {
     return GetKeyboardLayout(thread);
 }
 
+std::vector<INPUT> followed_by(std::vector<INPUT> first, const std::vector<INPUT>& then) {
+    first.insert(first.end(), then.begin(), then.end());
+    return first;
+}
+
 }  // namespace
 
 CharacterStroke stroke_for(char32_t c, HKL layout) {
@@ -90,6 +95,19 @@ void WinKeyboard::press(Key key) {
     send_events(events_for(stroke, false));
     std::lock_guard lock(mutex_);
     held_[key.character_value()] = stroke;
+}
+
+void WinKeyboard::tap(Key key) {
+    if (key.is_named()) {
+        send_events(followed_by(events_for(key.named_key(), false), events_for(key.named_key(), true)));
+        return;
+    }
+    const CharacterStroke stroke = stroke_for(key.character_value(), foreground_layout());
+    {
+        std::lock_guard lock(mutex_);
+        held_.erase(key.character_value());
+    }
+    send_events(followed_by(events_for(stroke, false), events_for(stroke, true)));
 }
 
 void WinKeyboard::release(Key key) {

@@ -42,6 +42,8 @@ public:
     explicit WinKeyboard(std::shared_ptr<Guardian> guardian = nullptr) : guardian_(std::move(guardian)) {}
     void press(Key key) override;
     void release(Key key) override;
+    // The press and the release go out in one SendInput call.
+    void tap(Key key) override;
 
 private:
     std::shared_ptr<Guardian> guardian_;

@@ -30,6 +30,10 @@ void WinMouse::release(MouseButton button) {
     send_events({mouse_button_event(flags_of(button, true))});
 }
 
+void WinMouse::click(MouseButton button) {
+    send_events({mouse_button_event(flags_of(button, false)), mouse_button_event(flags_of(button, true))});
+}
+
 Point WinMouse::position() {
     POINT p;
     if (!GetCursorPos(&p)) throw_last_error("GetCursorPos");

@@ -15,6 +15,8 @@ public:
     explicit WinMouse(std::shared_ptr<Guardian> guardian = nullptr) : guardian_(std::move(guardian)) {}
     void press(MouseButton button) override;
     void release(MouseButton button) override;
+    // The press and the release go out in one SendInput call.
+    void click(MouseButton button) override;
     Point position() override;
     void move_to(Point p) override;
 

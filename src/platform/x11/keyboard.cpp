@@ -88,41 +88,70 @@ X11Keyboard::~X11Keyboard() {
 
 void X11Keyboard::press(Key key) {
     std::lock_guard lock(session_->mutex);
-    const auto held = std::find_if(held_.begin(), held_.end(), [&](const Held& h) { return h.key == key; });
-    if (held != held_.end()) {
+    if (const auto held = find_held(key); held != held_.end()) {
         ++held->presses;
         return;
     }
     ErrorTrap trap(display_);
-    Held h = place(key);
-    const bool sends_f12 = key == Key::named(NamedKey::f12) && downs_[h.code] == 0;
-    if (sends_f12) own_f12_->note();
-    if (h.shift) key_down(*h.shift);
-    key_down(h.code);
+    const Held h = place(key);
+    put_down(h);
     XFlush(display_);
-    if (changes_state(key, h.shift.has_value())) map_.reset();
     held_.push_back(h);
     trap.check("Cannot press " + describe_key(key));
 }
 
 void X11Keyboard::release(Key key) {
     std::lock_guard lock(session_->mutex);
-    const auto held = std::find_if(held_.begin(), held_.end(), [&](const Held& h) { return h.key == key; });
+    const auto held = find_held(key);
     if (held == held_.end() || --held->presses > 0) return;
     const Held h = *held;
     held_.erase(held);
     ErrorTrap trap(display_);
+    let_up(h);
+    XFlush(display_);
+    after_release(h);
+    trap.check("Cannot release " + describe_key(key));
+}
+
+void X11Keyboard::tap(Key key) {
+    std::lock_guard lock(session_->mutex);
+    if (find_held(key) != held_.end()) return;
+    ErrorTrap trap(display_);
+    const Held h = place(key);
+    put_down(h);
+    let_up(h);
+    XFlush(display_);
+    after_release(h);
+    trap.check("Cannot press " + describe_key(key));
+}
+
+std::vector<X11Keyboard::Held>::iterator X11Keyboard::find_held(Key key) {
+    return std::find_if(held_.begin(), held_.end(), [&](const Held& h) { return h.key == key; });
+}
+
+// Sends the press of a placed key, Shift first if it needs Shift; the caller flushes.
+void X11Keyboard::put_down(const Held& h) {
+    if (h.key == Key::named(NamedKey::f12) && downs_[h.code] == 0) own_f12_->note();
+    if (h.shift) key_down(*h.shift);
+    key_down(h.code);
+    if (changes_state(h.key, h.shift.has_value())) map_.reset();
+}
+
+// Sends the release of a placed key, Shift last; the caller flushes and then calls after_release.
+void X11Keyboard::let_up(const Held& h) {
     key_up(h.code);
     if (h.shift) key_up(*h.shift);
-    XFlush(display_);
-    if (changes_state(key, h.shift.has_value())) map_.reset();
+    if (changes_state(h.key, h.shift.has_value())) map_.reset();
+}
+
+// Once a release has been flushed: the guardian hears of it, and a lent code starts its way back.
+void X11Keyboard::after_release(const Held& h) {
     if (downs_[h.code] == 0) session_->guardian->key_up(h.code);
     if (h.shift && downs_[*h.shift] == 0) session_->guardian->key_up(*h.shift);
     if (h.lent) {
         remapper_.give_back(*h.lent, KeyRemapper::Clock::now());
         restore_wakeup_.notify_all();
     }
-    trap.check("Cannot release " + describe_key(key));
 }
 
 // The keyboard map, read again when the server has reported a change since. A remap made on this

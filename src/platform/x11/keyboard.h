@@ -30,6 +30,8 @@ public:
     void press(Key key) override;
     // Releasing a key that is not down does nothing.
     void release(Key key) override;
+    // The press and the release go to the server in one write.
+    void tap(Key key) override;
 
 private:
     struct Held {
@@ -40,7 +42,11 @@ private:
         int presses = 1;
     };
 
+    std::vector<Held>::iterator find_held(Key key);
     Held place(Key key);
+    void put_down(const Held& h);
+    void let_up(const Held& h);
+    void after_release(const Held& h);
     const KeyboardMap& current_map();
     KeyCode lend(Key key, KeySym sym);
     void key_down(KeyCode code);

@@ -74,6 +74,18 @@ void X11Mouse::release(MouseButton button) {
     trap.check(std::string("Cannot release ") + button_name(button));
 }
 
+void X11Mouse::click(MouseButton button) {
+    std::lock_guard lock(session_->mutex);
+    if (downs_[static_cast<std::size_t>(button)] > 0) return;
+    ErrorTrap trap(display_);
+    session_->guardian->button_down(x_button(button));
+    XTestFakeButtonEvent(display_, x_button(button), True, CurrentTime);
+    XTestFakeButtonEvent(display_, x_button(button), False, CurrentTime);
+    XFlush(display_);
+    session_->guardian->button_up(x_button(button));
+    trap.check(std::string("Cannot click ") + button_name(button));
+}
+
 Point X11Mouse::position() {
     std::lock_guard lock(session_->mutex);
     ErrorTrap trap(display_);

@@ -21,6 +21,8 @@ public:
     void press(MouseButton button) override;
     // Releasing a button that is not down does nothing.
     void release(MouseButton button) override;
+    // The press and the release go to the server in one write.
+    void click(MouseButton button) override;
     // The pointer's position on its screen's root window.
     Point position() override;
     // Moves the pointer on the default screen; the server keeps it within the screen.
