@@ -38,7 +38,6 @@ void RunControl::enable() {
     stop_event_->set();
     auto signal = std::make_shared<StopSignal>();
     stop_event_ = signal;
-    view_.show_run_look(running_look);
     // The previous run's player may still be finishing a hold when this run starts. The new player
     // waits for it on its own thread, so that the two never play at once and the UI never blocks;
     // the old one has been stopped and ends within one wait slice.
@@ -50,6 +49,9 @@ void RunControl::enable() {
         done->set_value();
     });
     if (mouse_enabled_.get() && bodies_.mouse) workers_.start([body = bodies_.mouse, signal] { body(signal); });
+    // After the workers: repainting the window takes longer than starting them, and the first press
+    // should not wait for it.
+    view_.show_run_look(running_look);
 }
 
 void RunControl::disable() {

@@ -24,11 +24,15 @@ protected:
         if (!recorder.keyboard_hooked()) GTEST_SKIP() << "no low-level keyboard hook on this system";
     }
 
-    // Presses and releases `key` and returns what the hook saw of it.
-    std::vector<HookedKey> tap(Key key, std::size_t expected_events) {
+    // Presses and releases `key` (in one call with `as_tap`) and returns what the hook saw of it.
+    std::vector<HookedKey> tap(Key key, std::size_t expected_events, bool as_tap = false) {
         recorder.clear();
-        keyboard.press(key);
-        keyboard.release(key);
+        if (as_tap) {
+            keyboard.tap(key);
+        } else {
+            keyboard.press(key);
+            keyboard.release(key);
+        }
         return recorder.wait_for_keys(expected_events);
     }
 
@@ -37,27 +41,29 @@ protected:
 };
 
 TEST_F(KeyboardInjection, every_named_key_arrives_with_its_scan_code_tag_and_flags) {
-    for (std::size_t i = 0; i < named_key_count; ++i) {
-        const auto key = static_cast<NamedKey>(i);
-        SCOPED_TRACE(std::string(named_key_name(key)));
-        const ScanCode expected = scan_code_of(key);
-        ASSERT_NE(expected.code, 0);
-        const auto seen = tap(Key::named(key), 2);
-        ASSERT_EQ(seen.size(), 2u);
-        for (std::size_t n = 0; n < 2; ++n) {
-            SCOPED_TRACE(describe(seen[n]));
-            EXPECT_EQ(seen[n].up(), n == 1);
-            EXPECT_EQ(seen[n].scan, expected.code);
-            EXPECT_TRUE(seen[n].flags & LLKHF_INJECTED);
-            EXPECT_EQ(seen[n].extra, injection_tag);
-            EXPECT_EQ(seen[n].vk, expected.virtual_key);
-            EXPECT_EQ(bool(seen[n].flags & LLKHF_UP), n == 1);
-            // Only this way round: some layouts mark a plain scan code extended (Num Lock).
-            if (expected.extended) {
-                EXPECT_TRUE(seen[n].flags & LLKHF_EXTENDED);
+    // Pressed and released, then tapped: each lock key is switched twice and left as it was.
+    for (bool as_tap : {false, true})
+        for (std::size_t i = 0; i < named_key_count; ++i) {
+            const auto key = static_cast<NamedKey>(i);
+            SCOPED_TRACE(std::string(named_key_name(key)) + (as_tap ? " tapped" : ""));
+            const ScanCode expected = scan_code_of(key);
+            ASSERT_NE(expected.code, 0);
+            const auto seen = tap(Key::named(key), 2, as_tap);
+            ASSERT_EQ(seen.size(), 2u);
+            for (std::size_t n = 0; n < 2; ++n) {
+                SCOPED_TRACE(describe(seen[n]));
+                EXPECT_EQ(seen[n].up(), n == 1);
+                EXPECT_EQ(seen[n].scan, expected.code);
+                EXPECT_TRUE(seen[n].flags & LLKHF_INJECTED);
+                EXPECT_EQ(seen[n].extra, injection_tag);
+                EXPECT_EQ(seen[n].vk, expected.virtual_key);
+                EXPECT_EQ(bool(seen[n].flags & LLKHF_UP), n == 1);
+                // Only this way round: some layouts mark a plain scan code extended (Num Lock).
+                if (expected.extended) {
+                    EXPECT_TRUE(seen[n].flags & LLKHF_EXTENDED);
+                }
             }
         }
-    }
 }
 
 // Scan codes and virtual keys as a PC keyboard and Windows define them, independently of the backend.
@@ -133,20 +139,22 @@ TEST_F(KeyboardInjection, characters_are_typed_with_the_modifiers_the_layout_nee
           {VK_PACKET, 0xD83D, true},
           {VK_PACKET, 0xDE00, true}}},
     };
-    for (const CharacterCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << "U+" << std::hex << static_cast<unsigned>(c.c));
-        const auto seen = tap(Key::character(c.c), c.expected.size());
-        ASSERT_EQ(seen.size(), c.expected.size());
-        for (std::size_t n = 0; n < seen.size(); ++n) {
-            SCOPED_TRACE(describe(seen[n]));
-            EXPECT_EQ(seen[n].vk, c.expected[n].vk);
-            if (c.expected[n].scan_or_unit != 0) {
-                EXPECT_EQ(seen[n].scan, c.expected[n].scan_or_unit);
+    for (bool as_tap : {false, true})
+        for (const CharacterCase& c : cases) {
+            SCOPED_TRACE(testing::Message()
+                         << "U+" << std::hex << static_cast<unsigned>(c.c) << (as_tap ? " tapped" : ""));
+            const auto seen = tap(Key::character(c.c), c.expected.size(), as_tap);
+            ASSERT_EQ(seen.size(), c.expected.size());
+            for (std::size_t n = 0; n < seen.size(); ++n) {
+                SCOPED_TRACE(describe(seen[n]));
+                EXPECT_EQ(seen[n].vk, c.expected[n].vk);
+                if (c.expected[n].scan_or_unit != 0) {
+                    EXPECT_EQ(seen[n].scan, c.expected[n].scan_or_unit);
+                }
+                EXPECT_EQ(seen[n].up(), c.expected[n].up);
+                EXPECT_EQ(seen[n].extra, injection_tag);
             }
-            EXPECT_EQ(seen[n].up(), c.expected[n].up);
-            EXPECT_EQ(seen[n].extra, injection_tag);
         }
-    }
 }
 
 TEST_F(KeyboardInjection, releasing_a_character_never_pressed_only_lets_keys_go) {

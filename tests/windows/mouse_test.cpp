@@ -24,20 +24,25 @@ TEST(MouseInjection, buttons_arrive_as_tagged_injected_presses_and_releases) {
         {MouseButton::right, WM_RBUTTONDOWN, WM_RBUTTONUP},
         {MouseButton::middle, WM_MBUTTONDOWN, WM_MBUTTONUP},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(static_cast<int>(c.button));
-        recorder.clear();
-        mouse.press(c.button);
-        mouse.release(c.button);
-        const auto seen = recorder.wait_for_mouse(2);
-        ASSERT_EQ(seen.size(), 2u);
-        EXPECT_EQ(seen[0].message, c.down);
-        EXPECT_EQ(seen[1].message, c.up);
-        for (const HookedMouse& m : seen) {
-            EXPECT_TRUE(m.flags & LLMHF_INJECTED);
-            EXPECT_EQ(m.extra, injection_tag);
+    for (bool as_click : {false, true})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << static_cast<int>(c.button) << (as_click ? " clicked" : ""));
+            recorder.clear();
+            if (as_click) {
+                mouse.click(c.button);
+            } else {
+                mouse.press(c.button);
+                mouse.release(c.button);
+            }
+            const auto seen = recorder.wait_for_mouse(2);
+            ASSERT_EQ(seen.size(), 2u);
+            EXPECT_EQ(seen[0].message, c.down);
+            EXPECT_EQ(seen[1].message, c.up);
+            for (const HookedMouse& m : seen) {
+                EXPECT_TRUE(m.flags & LLMHF_INJECTED);
+                EXPECT_EQ(m.extra, injection_tag);
+            }
         }
-    }
 }
 
 TEST(Cursor, moves_where_it_is_put_including_the_screen_corners) {
