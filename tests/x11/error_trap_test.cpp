@@ -28,6 +28,29 @@ TEST(ErrorTrap, a_refused_request_becomes_an_input_error_naming_the_x_error) {
     }
 }
 
+TEST(ErrorTrap, a_description_made_on_demand_is_made_only_for_an_error) {
+    MIVORA_REQUIRE_DISPLAY();
+    Connection display;
+    int made = 0;
+    const auto describe = [&] {
+        ++made;
+        return std::string("Cannot look at the window");
+    };
+    ErrorTrap trap(display.get());
+    XSync(display.get(), False);
+    EXPECT_NO_THROW(trap.check(describe));
+    EXPECT_EQ(made, 0);
+    ask_for_a_missing_window(display.get());
+    XSync(display.get(), False);
+    try {
+        trap.check(describe);
+        FAIL() << "the error was not caught";
+    } catch (const InputError& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("Cannot look at the window: BadWindow", 0), 0u) << e.what();
+    }
+    EXPECT_EQ(made, 1);
+}
+
 TEST(ErrorTrap, errors_of_requests_made_before_a_trap_are_not_its_own) {
     MIVORA_REQUIRE_DISPLAY();
     Connection display;

@@ -9,6 +9,7 @@
 #include "x11_test_support.h"
 
 #include <X11/extensions/XInput2.h>
+#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -94,6 +95,24 @@ TEST_F(KeyListenerTest, other_keys_are_not_reported) {
     ASSERT_EQ(run_program({"xdotool", "key", "a", "shift+b", "Escape", "F11", "ctrl+F1", "space", "F12"}), 0);
     ASSERT_TRUE(listener->wait_for_reports(1));
     EXPECT_EQ(listener->reports(), std::vector<Key>{f12});
+}
+
+TEST_F(KeyListenerTest, every_f12_in_a_flood_of_other_keys_is_reported_once) {
+    // A flood is read in batches: none of the F12 presses inside it may be lost or reported twice.
+    ::Display* d = display->get();
+    const KeyCode a = XKeysymToKeycode(d, XK_a);
+    const KeyCode f12_code = XKeysymToKeycode(d, XK_F12);
+    for (int burst = 0; burst < 3; ++burst) {
+        for (int n = 0; n < 3000; ++n) {
+            const KeyCode code = n == 1500 ? f12_code : a;
+            XTestFakeKeyEvent(d, code, True, CurrentTime);
+            XTestFakeKeyEvent(d, code, False, CurrentTime);
+            if (n % 100 == 0) XFlush(d);
+        }
+        XSync(d, False);
+    }
+    ASSERT_TRUE(listener->wait_for_reports(3));
+    expect_no_further_report(3);
 }
 
 TEST_F(KeyListenerTest, the_backends_own_f12_is_not_reported_but_a_following_one_is) {

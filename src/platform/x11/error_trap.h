@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 
+#include <concepts>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,11 @@ public:
     bool failed() const { return error_.has_value(); }
     // Throws InputError "<what>: <X error text>" if an error has arrived so far.
     void check(std::string_view what) const;
+    // The same, for a description that takes work to make: `describe` is called only on an error.
+    template <std::invocable Describe>
+    void check(Describe&& describe) const {
+        if (failed()) check(std::string_view(describe()));
+    }
     // Waits until the server has handled every request sent so far, then checks.
     void sync_and_check(std::string_view what) const;
 

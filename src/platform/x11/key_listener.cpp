@@ -13,8 +13,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <optional>
+#include <thread>
 
 namespace mivora::x11 {
 namespace {
@@ -40,6 +42,27 @@ std::optional<int> watch_raw_key_presses(::Display* display) {
     if (trap.failed()) return std::nullopt;
     return opcode;
 }
+
+// Whether `event` is a press of F12 (auto-repeat aside); handles the keyboard mapping's changes.
+bool is_f12_press(::Display* display, int xinput, XEvent& event) {
+    if (event.type == MappingNotify) {
+        XRefreshKeyboardMapping(&event.xmapping);
+        return false;
+    }
+    XGenericEventCookie& cookie = event.xcookie;
+    if (cookie.type != GenericEvent || cookie.extension != xinput || !XGetEventData(display, &cookie)) return false;
+    bool f12 = false;
+    if (cookie.evtype == XI_RawKeyPress) {
+        const auto* raw = static_cast<const XIRawEvent*>(cookie.data);
+        f12 = !(raw->flags & XIKeyRepeat) &&
+              XkbKeycodeToKeysym(display, static_cast<KeyCode>(raw->detail), 0, 0) == XK_F12;
+    }
+    XFreeEventData(display, &cookie);
+    return f12;
+}
+
+// See run(): the shortest time between two reads of the connection.
+constexpr std::chrono::microseconds min_read_gap{1000};
 
 }  // namespace
 
@@ -72,30 +95,25 @@ void X11KeyListener::run(const std::function<void(Key)>& on_press) {
     if (!xinput) return;
 
     const int x_fd = ConnectionNumber(display);
+    auto last_read = std::chrono::steady_clock::now() - min_read_gap;
     while (!stopped_) {
-        while (!stopped_ && XPending(display) > 0) {
+        // A flood of key events (Mivora's own presses at hold 0 come tens of thousands a second)
+        // would wake this thread for each one, taking a core from the player and the server. Reads
+        // are kept at least min_read_gap apart, so a flood is taken in batches; keys typed by hand
+        // come far further apart and are never held back.
+        std::this_thread::sleep_until(last_read + min_read_gap);
+        last_read = std::chrono::steady_clock::now();
+        // Everything the server has sent by now, read in one go; XNextEvent reads no more.
+        for (int queued = XEventsQueued(display, QueuedAfterReading); queued > 0 && !stopped_; --queued) {
             XEvent event;
             XNextEvent(display, &event);
-            if (event.type == MappingNotify) {
-                XRefreshKeyboardMapping(&event.xmapping);
-                continue;
-            }
-            XGenericEventCookie& cookie = event.xcookie;
-            if (cookie.type != GenericEvent || cookie.extension != *xinput || !XGetEventData(display, &cookie))
-                continue;
-            bool f12 = false;
-            if (cookie.evtype == XI_RawKeyPress) {
-                const auto* raw = static_cast<const XIRawEvent*>(cookie.data);
-                f12 = !(raw->flags & XIKeyRepeat) &&
-                      XkbKeycodeToKeysym(display, static_cast<KeyCode>(raw->detail), 0, 0) == XK_F12;
-            }
-            XFreeEventData(display, &cookie);
-            if (f12 && !own_f12_->claim()) on_press(Key::named(NamedKey::f12));
+            if (is_f12_press(display, *xinput, event) && !own_f12_->claim()) on_press(Key::named(NamedKey::f12));
         }
         if (stopped_) break;
+        if (XEventsQueued(display, QueuedAlready) > 0) continue;
         pollfd fds[2] = {{x_fd, POLLIN, 0}, {wake_fd_, POLLIN, 0}};
         if (poll(fds, 2, -1) < 0 && errno != EINTR) return;
-        // A broken connection is left to XPending, which hands it to the process's I/O error handler.
+        // A broken connection is left to XEventsQueued, which hands it to the process's I/O error handler.
     }
 }
 

@@ -95,9 +95,9 @@ void X11Keyboard::press(Key key) {
     ErrorTrap trap(display_);
     const Held h = place(key);
     put_down(h);
-    XFlush(display_);
+    flush();
     held_.push_back(h);
-    trap.check("Cannot press " + describe_key(key));
+    trap.check([&] { return "Cannot press " + describe_key(key); });
 }
 
 void X11Keyboard::release(Key key) {
@@ -108,9 +108,9 @@ void X11Keyboard::release(Key key) {
     held_.erase(held);
     ErrorTrap trap(display_);
     let_up(h);
-    XFlush(display_);
+    flush();
     after_release(h);
-    trap.check("Cannot release " + describe_key(key));
+    trap.check([&] { return "Cannot release " + describe_key(key); });
 }
 
 void X11Keyboard::tap(Key key) {
@@ -120,9 +120,9 @@ void X11Keyboard::tap(Key key) {
     const Held h = place(key);
     put_down(h);
     let_up(h);
-    XFlush(display_);
+    flush();
     after_release(h);
-    trap.check("Cannot press " + describe_key(key));
+    trap.check([&] { return "Cannot press " + describe_key(key); });
 }
 
 std::vector<X11Keyboard::Held>::iterator X11Keyboard::find_held(Key key) {
@@ -154,10 +154,23 @@ void X11Keyboard::after_release(const Held& h) {
     }
 }
 
+// Sends what is buffered. Xlib reads whatever the server has sent at every flush, so the event
+// queue is then as fresh as a read of its own would make it.
+void X11Keyboard::flush() {
+    XFlush(display_);
+    last_read_ = Clock::now();
+}
+
 // The keyboard map, read again when the server has reported a change since. A remap made on this
 // connection is reported before the reply that ends its round trip, so it is always seen here.
+// Reading the connection costs a press two system calls: within fresh_enough of the last read it is
+// left out, and a change the server reported in that moment is seen one press later, just as one
+// reported a moment after the press would be. Only presses faster than that ever skip it.
 const KeyboardMap& X11Keyboard::current_map() {
-    while (XEventsQueued(display_, QueuedAfterReading) > 0) {
+    const auto now = Clock::now();
+    const bool fresh = now - last_read_ < fresh_enough;
+    if (!fresh) last_read_ = now;
+    while (XEventsQueued(display_, fresh ? QueuedAlready : QueuedAfterReading) > 0) {
         XEvent event;
         XNextEvent(display_, &event);
         if (event.type == xkb_event_base_ || event.type == MappingNotify) map_.reset();

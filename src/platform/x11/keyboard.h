@@ -7,6 +7,7 @@
 #include "synthetic_presses.h"
 
 #include <array>
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <optional>
@@ -47,6 +48,10 @@ private:
     void put_down(const Held& h);
     void let_up(const Held& h);
     void after_release(const Held& h);
+    using Clock = std::chrono::steady_clock;
+    static constexpr Clock::duration fresh_enough = std::chrono::milliseconds(1);
+
+    void flush();
     const KeyboardMap& current_map();
     KeyCode lend(Key key, KeySym sym);
     void key_down(KeyCode code);
@@ -61,6 +66,7 @@ private:
     // round trips, far longer than the press itself.
     std::optional<KeyboardMap> map_;
     int xkb_event_base_ = 0;
+    Clock::time_point last_read_;  // of the connection, by a flush or by current_map
     std::array<int, 256> downs_{};
     std::vector<Held> held_;
     std::condition_variable restore_wakeup_;

@@ -60,7 +60,7 @@ void X11Mouse::press(MouseButton button) {
         XTestFakeButtonEvent(display_, x_button(button), True, CurrentTime);
         XFlush(display_);
     }
-    trap.check(std::string("Cannot press ") + button_name(button));
+    trap.check([&] { return std::string("Cannot press ") + button_name(button); });
 }
 
 void X11Mouse::release(MouseButton button) {
@@ -71,7 +71,7 @@ void X11Mouse::release(MouseButton button) {
     XTestFakeButtonEvent(display_, x_button(button), False, CurrentTime);
     XFlush(display_);
     session_->guardian->button_up(x_button(button));
-    trap.check(std::string("Cannot release ") + button_name(button));
+    trap.check([&] { return std::string("Cannot release ") + button_name(button); });
 }
 
 void X11Mouse::click(MouseButton button) {
@@ -83,7 +83,7 @@ void X11Mouse::click(MouseButton button) {
     XTestFakeButtonEvent(display_, x_button(button), False, CurrentTime);
     XFlush(display_);
     session_->guardian->button_up(x_button(button));
-    trap.check(std::string("Cannot click ") + button_name(button));
+    trap.check([&] { return std::string("Cannot click ") + button_name(button); });
 }
 
 Point X11Mouse::position() {
