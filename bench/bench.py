@@ -38,7 +38,7 @@ class Plan:
         self.rate_rounds = 1 if quick else 5
         self.xdotool_rate_count = 300 if quick else 5000
         self.first_press_trials = 3 if quick else 60
-        self.hold_trials = 2 if quick else 30
+        self.hold_trials = 2 if quick else 60
         self.cost_seconds = 0.5 if quick else 20.0
         self.settle_seconds = 0.3 if quick else 3.0
         self.probe_count = 50 if quick else 1000

@@ -47,11 +47,9 @@ def goals(r):
         slow and f"{ms(slow['p99'])} ms (paced raw XTest loop {ms(paced)} ms; floor {ms(floor)} ms)", 0.5)
     for device, what in (("button", "clicks"), ("key", "key presses")):
         mine, raw = _get(r, "rate", device, "Mivora"), _get(r, "rate", device, "raw XTest loop")
-        each = _get(r, "rate", device, "raw XTest loop, flushed per event")
         ratio = mine / raw if mine and raw else None
         add(f"Maximum rate ≥ 0.8 × the raw XTest loop ({what})", ratio,
-            ratio and f"{mine:,.0f}/s = {ratio:.2f} × {raw:,.0f}/s"
-            + (f" ({mine / each:.2f} × the loop flushed per event)" if each else ""), 0.8, higher_is_better=True)
+            ratio and f"{mine:,.0f}/s = {ratio:.2f} × {raw:,.0f}/s", 0.8, higher_is_better=True)
     first = _get(r, "latency", "Mivora", "first_press")
     f12_floor = _get(r, "floor", "latency Mivora", "p99")
     add("F12 → first press ≤ 2 ms (p99)", first and first["p99"],
@@ -172,9 +170,9 @@ def markdown(r, plot_name):
           "Hold 0, delay 0, for two seconds; presses per second over the middle 80 % of the burst, the best of "
           "five rounds in which the tools take turns (each round begins with another tool). The raw "
           "XTest loop (`mivora_bench_xtest_loop`) presses and releases back to back with a flush after each "
-          "pair: the server's own limit. \"Flushed per event\" sends the press and the release each on its own, as any "
-          "program must when the press has to reach the server before a hold begins (Mivora does, whatever the "
-          "hold). xdotool: a chain of `mousedown 1 mouseup 1` commands, and "
+          "pair: the server's own limit. Mivora sends a hold of 0 the same way, press and release in one write. "
+          "\"Flushed per event\" sends the press and the release each on its own, as any program must when the press "
+          "has to reach the server before a hold begins. xdotool: a chain of `mousedown 1 mouseup 1` commands, and "
           "`key --repeat N --delay 0 space` (`click --repeat` holds every click 12 ms by design). pynput: the loop "
           "above with hold and delay 0.", "",
           "| Tool | Clicks/s (left button) | × raw | Key presses/s (space) | × raw |", "|---|---:|---:|---:|---:|"]
