@@ -15,7 +15,8 @@ AutoClickerApp::AutoClickerApp(Platform& platform, Views views, Poster& poster, 
       run_(views.run, sequence_, settings.mouse_enabled_var,
            {[this](auto signal) { action_worker(std::move(signal)); },
             [this](auto signal) { mouse_worker(std::move(signal)); }}),
-      hotkey_(*platform.key_listener, poster, [this] { toggle_enable(); }) {}
+      // F12 lets a hold go from the listener's own thread; the UI thread then disables the run.
+      hotkey_(*platform.key_listener, poster, [this] { toggle_enable(); }, [this] { run_.stop_at_once(); }) {}
 
 AutoClickerApp::~AutoClickerApp() { shut_down(); }
 

@@ -2,8 +2,9 @@
 
 namespace mivora {
 
-HotkeyListener::HotkeyListener(KeyListener& listener, Poster& poster, std::function<void()> toggle)
-    : listener_(listener), poster_(poster), toggle_(std::move(toggle)) {}
+HotkeyListener::HotkeyListener(KeyListener& listener, Poster& poster, std::function<void()> toggle,
+                               std::function<void()> stop_at_once)
+    : listener_(listener), poster_(poster), toggle_(std::move(toggle)), stop_at_once_(std::move(stop_at_once)) {}
 
 HotkeyListener::~HotkeyListener() { stop(); }
 
@@ -11,7 +12,9 @@ void HotkeyListener::start() {
     if (thread_.joinable()) return;
     thread_ = std::thread([this] {
         listener_.run([this](Key key) {
-            if (key == Key::named(NamedKey::f12)) poster_.post(toggle_);
+            if (key != Key::named(NamedKey::f12)) return;
+            if (stop_at_once_) stop_at_once_();
+            poster_.post(toggle_);
         });
     });
 }

@@ -9,10 +9,13 @@
 namespace mivora {
 
 // The system-wide F12 toggle: a thread that runs the key listener and posts `toggle` to the UI
-// thread on every F12 press. Stopping wakes the listener and joins its thread.
+// thread on every F12 press. `stop_at_once`, called on the listener's thread just before, may end a
+// running run's waits without waiting for the UI thread. Stopping wakes the listener and joins its
+// thread.
 class HotkeyListener {
 public:
-    HotkeyListener(KeyListener& listener, Poster& poster, std::function<void()> toggle);
+    HotkeyListener(KeyListener& listener, Poster& poster, std::function<void()> toggle,
+                   std::function<void()> stop_at_once = {});
     ~HotkeyListener();
     HotkeyListener(const HotkeyListener&) = delete;
     HotkeyListener& operator=(const HotkeyListener&) = delete;
@@ -24,6 +27,7 @@ private:
     KeyListener& listener_;
     Poster& poster_;
     std::function<void()> toggle_;
+    std::function<void()> stop_at_once_;
     std::thread thread_;
 };
 

@@ -34,10 +34,13 @@ void RunControl::enable() {
         return;
     }
     enabled_ = true;
-    // A run replaced without a disable would play on with nobody able to stop it.
-    stop_event_->set();
     auto signal = std::make_shared<StopSignal>();
-    stop_event_ = signal;
+    {
+        std::lock_guard lock(signal_mutex_);
+        // A run replaced without a disable would play on with nobody able to stop it.
+        stop_event_->set();
+        stop_event_ = signal;
+    }
     // The previous run's player may still be finishing a hold when this run starts. The new player
     // waits for it on its own thread, so that the two never play at once and the UI never blocks;
     // the old one has been stopped and ends within one wait slice.
@@ -58,6 +61,12 @@ void RunControl::disable() {
     enabled_ = false;
     stop_event_->set();
     view_.show_run_look(stopped_look);
+}
+
+void RunControl::stop_at_once() {
+    if (!enabled_) return;
+    std::lock_guard lock(signal_mutex_);
+    stop_event_->set();
 }
 
 void RunControl::disable_request(const std::shared_ptr<StopSignal>& run) {

@@ -10,13 +10,14 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace mivora {
 
 using WorkerBody = std::function<void(std::shared_ptr<StopSignal>)>;
 
-// Starts and stops runs. Every member runs on the UI thread.
+// Starts and stops runs. Every member runs on the UI thread, stop_at_once aside.
 class RunControl {
 public:
     struct Workers {
@@ -30,6 +31,10 @@ public:
     void toggle_enable();
     void enable();
     void disable();
+    // From any thread: ends the waits of the run under way, if any, at once, so that a hold is let go
+    // without waiting for the UI thread. The run is still running for everything else until the UI
+    // thread disables it (the F12 toggle posted right after does).
+    void stop_at_once();
     // A run that ended by itself asks to be disabled; dropped unless it is still the current run.
     void disable_request(const std::shared_ptr<StopSignal>& run);
 
@@ -46,7 +51,8 @@ private:
     const BoolSetting& mouse_enabled_;
     Workers bodies_;
     std::atomic<bool> enabled_{false};
-    std::shared_ptr<StopSignal> stop_event_;
+    std::shared_ptr<StopSignal> stop_event_;  // replaced on the UI thread only, under signal_mutex_
+    std::mutex signal_mutex_;
     std::shared_future<void> last_player_done_;  // ready once the latest run's player has returned
     WorkerThreads workers_;
 };

@@ -81,6 +81,30 @@ TEST_F(RunControlTest, f12_from_the_listener_toggles_and_other_keys_do_nothing) 
         << "two quick presses stop and restart, in order";
 }
 
+TEST_F(RunControlTest, f12_lets_a_hold_go_while_the_ui_thread_is_busy_and_the_ui_then_stops_the_run) {
+    app.settings.mouse_enabled_var.set(false);
+    add_key("a", "inf");
+    app.start_hotkey_listener();
+    ASSERT_TRUE(fake.key_listener->wait_until_running(test::patience));
+    app.enable();
+    ASSERT_TRUE(wait_for_events([](auto& ev) { return !ev.empty(); }));
+
+    // Nothing posted runs until pump_until below: the UI thread is busy elsewhere.
+    fake.key_listener->press(Key::named(NamedKey::f12));
+    ASSERT_TRUE(wait_for_events([](auto& ev) { return ev.back().type == InputEvent::Type::release; }))
+        << "the hold waited for the UI thread";
+    EXPECT_TRUE(app.enabled()) << "only the UI thread disables a run";
+    ASSERT_TRUE(pump_until([&] { return !app.enabled(); }));
+    EXPECT_EQ(view.look(), "STOPPED");
+    EXPECT_TRUE(workers_finish());
+    EXPECT_EQ(test::count_type(fake.log.events(), InputEvent::Type::press), 1u);
+
+    // Stopped, F12 starts a run through the UI thread as before.
+    fake.key_listener->press(Key::named(NamedKey::f12));
+    ASSERT_TRUE(pump_until([&] { return app.enabled().load(); }));
+    EXPECT_TRUE(wait_for_events([](auto& ev) { return test::count_type(ev, InputEvent::Type::press) == 2; }));
+}
+
 TEST_F(RunControlTest, f12_with_nothing_to_do_shows_the_warning) {
     app.settings.mouse_enabled_var.set(false);
     app.start_hotkey_listener();

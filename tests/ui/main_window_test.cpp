@@ -393,9 +393,10 @@ private slots:
         QTest::addColumn<int>("delta");
         QTest::addColumn<int>("units");
         const std::pair<int, int> notches[] = {{120, -1}, {-120, 1}, {-360, 3}, {240, -2}, {60, 0}, {-100, 0}};
-        for (const char* over : {"settings view", "settings widget", "listbox", "human_frame"})
+        for (const QString over : {"settings view", "settings widget", "listbox", "human_frame"})
             for (const auto& [delta, units] : notches)
-                QTest::addRow("%s %+d", over, delta) << QString::fromLatin1(over) << delta << units;
+                QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(over).arg(delta, 0, 10)))
+                    << over << delta << units;
     }
 
     void wheel_rule_scrolls_the_settings_area_by_whole_notches() {
