@@ -10,6 +10,7 @@ import contextlib
 import json
 import os
 import random
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -50,7 +51,7 @@ class Bench:
         self.programs = programs
         self.plan = plan
         self.work = work_dir
-        self.results = {"precision": {}, "rate": {}, "latency": {}, "cost": {}, "probe": {}, "floor": {}}
+        self.results = {"precision": {}, "rate": {}, "rate_ratio": {}, "latency": {}, "cost": {}, "probe": {}, "floor": {}}
         self._witness_count = 0
 
     def witness(self, motion=False):
@@ -163,8 +164,10 @@ class Bench:
         cpu = procstat.cpu_percent(pid, window)
         return {"cpu": cpu, "rss": procstat.memory_mb(pid).get("VmRSS")}
 
-    # 2. Maximum rate. Each tool runs in turn, for a few rounds; the best round counts, as the
-    # machine's other work can only ever slow a round down.
+    # 2. Maximum rate. Each tool runs in turn, for a few rounds. This machine's speed swings by a third
+    # and more from one round to the next, so a single lucky round of one tool would decide a best-of
+    # figure: each tool's rate is its median round, and its ratio to the raw loop the median of the
+    # ratios within a round, where the tools ran seconds apart.
     def rate(self):
         seconds = self.plan.rate_seconds
         for device, kind, what in (("button", "bp", "1"), ("key", "kp", KEY)):
@@ -182,7 +185,7 @@ class Bench:
                                                             "left" if device == "button" else KEY,
                                                             "--hold", 0, "--delay", 0, "--seconds", seconds),
             }
-            best = self.results["rate"].setdefault(device, {})
+            rounds = []
             for round_number in range(self.plan.rate_rounds):
                 self.log(f"maximum rate, {device}, round {round_number + 1}")
                 # Each round starts with another tool, so none always follows the same one.
@@ -197,10 +200,17 @@ class Bench:
                         t0 = now_ns()
                         subprocess.run(peers[tool], check=True, stdout=subprocess.DEVNULL, timeout=300)
                         measured[tool] = self._rate_of(w.stop(), t0, kind, what)
-                for tool, r in measured.items():
-                    if r and r > (best.get(tool) or 0):
-                        best[tool] = r
+                rounds.append(measured)
                 self.log(f"  {device}: " + ", ".join(f"{t} {r:.0f}/s" for t, r in measured.items() if r))
+            rates = self.results["rate"].setdefault(device, {})
+            ratios = self.results["rate_ratio"].setdefault(device, {})
+            for tool in ["Mivora"] + list(peers):
+                mine = [m[tool] for m in rounds if m.get(tool)]
+                if mine:
+                    rates[tool] = statistics.median(mine)
+                paired = [m[tool] / m["raw XTest loop"] for m in rounds if m.get(tool) and m.get("raw XTest loop")]
+                if paired:
+                    ratios[tool] = statistics.median(paired)
 
     def _mivora_rate(self, action, seconds, kind, what):
         with self.witness() as w:

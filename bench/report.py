@@ -27,6 +27,11 @@ def _get(d, *keys):
     return d
 
 
+def _ratio(r, device, tool):
+    """A tool's rate as a share of the raw loop's: the median of the shares within a round."""
+    return _get(r, "rate_ratio", device, tool)
+
+
 def goals(r):
     """(goal, measured text, met) for each goal, from the figures of this run."""
     out = []
@@ -47,9 +52,9 @@ def goals(r):
         slow and f"{ms(slow['p99'])} ms (paced raw XTest loop {ms(paced)} ms; floor {ms(floor)} ms)", 0.5)
     for device, what in (("button", "clicks"), ("key", "key presses")):
         mine, raw = _get(r, "rate", device, "Mivora"), _get(r, "rate", device, "raw XTest loop")
-        ratio = mine / raw if mine and raw else None
+        ratio = _ratio(r, device, "Mivora")
         add(f"Maximum rate ≥ 0.8 × the raw XTest loop ({what})", ratio,
-            ratio and f"{mine:,.0f}/s = {ratio:.2f} × {raw:,.0f}/s", 0.8, higher_is_better=True)
+            ratio and f"{ratio:.2f} (medians: {mine:,.0f}/s, raw loop {raw:,.0f}/s)", 0.8, higher_is_better=True)
     first = _get(r, "latency", "Mivora", "first_press")
     f12_floor = _get(r, "floor", "latency Mivora", "p99")
     add("F12 → first press ≤ 2 ms (p99)", first and first["p99"],
@@ -167,8 +172,11 @@ def markdown(r, plot_name):
     L += ["", f"![Distribution of the period errors]({plot_name})", ""]
 
     L += ["## 2. Maximum rate", "",
-          "Hold 0, delay 0, for two seconds; presses per second over the middle 80 % of the burst, the best of "
-          "five rounds in which the tools take turns (each round begins with another tool). The raw "
+          "Hold 0, delay 0, for two seconds; presses per second over the middle 80 % of the burst, in five rounds "
+          "in which the tools take turns (each round begins with another tool). Each figure is the tool's median "
+          "round, and \"× raw\" the median over the rounds of its rate divided by the raw loop's in the same round "
+          "(the machine's speed swings by a third from round to round, so the best round of one tool, or a ratio "
+          "of rounds minutes apart, says more of the machine than of the tool). The raw "
           "XTest loop (`mivora_bench_xtest_loop`) presses and releases back to back with a flush after each "
           "pair: the server's own limit. Mivora sends a hold of 0 the same way, press and release in one write. "
           "\"Flushed per event\" sends the press and the release each on its own, as any program must when the press "
@@ -176,11 +184,11 @@ def markdown(r, plot_name):
           "`key --repeat N --delay 0 space` (`click --repeat` holds every click 12 ms by design). pynput: the loop "
           "above with hold and delay 0.", "",
           "| Tool | Clicks/s (left button) | × raw | Key presses/s (space) | × raw |", "|---|---:|---:|---:|---:|"]
-    raw_b, raw_k = _get(r, "rate", "button", "raw XTest loop"), _get(r, "rate", "key", "raw XTest loop")
     for tool in RATE_TOOLS:
         b, k = _get(r, "rate", "button", tool), _get(r, "rate", "key", tool)
-        L.append(f"| {tool} | {b and f'{b:,.0f}' or '–'} | {b and raw_b and f'{b / raw_b:.2f}' or '–'} | "
-                 f"{k and f'{k:,.0f}' or '–'} | {k and raw_k and f'{k / raw_k:.2f}' or '–'} |")
+        rb, rk = _ratio(r, "button", tool), _ratio(r, "key", tool)
+        L.append(f"| {tool} | {b and f'{b:,.0f}' or '–'} | {rb and f'{rb:.2f}' or '–'} | "
+                 f"{k and f'{k:,.0f}' or '–'} | {rk and f'{rk:.2f}' or '–'} |")
     L += [""]
 
     L += ["## 3. F12 latency", "",
