@@ -32,6 +32,11 @@ def _ratio(r, device, tool):
     return _get(r, "rate_ratio", device, tool)
 
 
+def _floor(r, series):
+    """The wake-up probe's p99 and maximum lateness beside a series, as "p99 / max"."""
+    return f"{ms(_get(r, 'floor', series, 'p99'))} / {ms(_get(r, 'floor', series, 'max'))}"
+
+
 def goals(r):
     """(goal, measured text, met) for each goal, from the figures of this run."""
     out = []
@@ -47,21 +52,21 @@ def goals(r):
     add("Drift ≤ 0.05 % at 0.2 s", slow and abs(slow["drift_pct"]), slow and f"{slow['drift_pct']:+.4f} %", 0.05)
     add("Drift ≤ 0.5 % at 10 ms", fast and abs(fast["drift_pct"]), fast and f"{fast['drift_pct']:+.4f} %", 0.5)
     paced = _get(r, "precision", "raw XTest loop, paced", "0.1/0.1", "p99")
-    floor = _get(r, "floor", "precision 0.1/0.1 Mivora", "p99")
+    floor = _floor(r, "precision 0.1/0.1 Mivora")
     add("p99 \\|period error\\| ≤ 0.5 ms at 0.2 s", slow and slow["p99"],
-        slow and f"{ms(slow['p99'])} ms (paced raw XTest loop {ms(paced)} ms; floor {ms(floor)} ms)", 0.5)
+        slow and f"{ms(slow['p99'])} ms (paced raw XTest loop {ms(paced)} ms; floor p99 / max {floor} ms)", 0.5)
     for device, what in (("button", "clicks"), ("key", "key presses")):
         mine, raw = _get(r, "rate", device, "Mivora"), _get(r, "rate", device, "raw XTest loop")
         ratio = _ratio(r, device, "Mivora")
         add(f"Maximum rate ≥ 0.8 × the raw XTest loop ({what})", ratio,
             ratio and f"{ratio:.2f} (medians: {mine:,.0f}/s, raw loop {raw:,.0f}/s)", 0.8, higher_is_better=True)
     first = _get(r, "latency", "Mivora", "first_press")
-    f12_floor = _get(r, "floor", "latency Mivora", "p99")
+    f12_floor = _floor(r, "latency Mivora")
     add("F12 → first press ≤ 2 ms (p99)", first and first["p99"],
-        first and f"p99 {ms(first['p99'])} ms, p50 {ms(first['p50'])} ms (floor {ms(f12_floor)} ms)", 2.0)
+        first and f"p99 {ms(first['p99'])} ms, p50 {ms(first['p50'])} ms (floor p99 / max {f12_floor} ms)", 2.0)
     rel = _get(r, "latency", "Mivora", "release")
     add("F12 during a hold → release ≤ 2 ms (p99)", rel and rel["p99"],
-        rel and f"p99 {ms(rel['p99'])} ms, max {ms(rel['max'])} ms", 2.0)
+        rel and f"p99 {ms(rel['p99'])} ms, p50 {ms(rel['p50'])} ms (floor p99 / max {f12_floor} ms)", 2.0)
     app = _get(r, "cost", "Mivora (application)")
     idle = _get(app, "cpu_stopped")
     runs = [v for v in (_get(app, "cpu_running"), _get(app, "cpu_running_over_window")) if v is not None]
@@ -153,22 +158,23 @@ def markdown(r, plot_name):
           "to the next, in C with nothing else to do: the best timing this machine and server allow. Peers: `xdotool key --repeat N --delay "
           "<hold+delay ms> space` (xdotool splits its delay around the release) and `bench/pynput_loop.py` "
           "(press, hold in `Event.wait` slices of 0.05 s, release, wait). Floor: how late the wake-up probe, "
-          "running beside that very run at the same priority and sleeping as long as a hold, woke at p99.", "",
+          "running beside that very run at the same priority and sleeping as long as a hold, woke at p99 and at "
+          "worst: a stall of the machine that holds up the probe holds up any program that wakes in it.", "",
           "| Tool | Period | Presses | Error mean | p50 | p99 | max (ms) | Drift | Hold error mean / p99 (ms) "
-          "| Floor p99 (ms) |",
+          "| Floor p99 / max (ms) |",
           "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|"]
     for config, name in CONFIG_NAMES.items():
         for tool in TOOLS + ["Mivora, 1 ns timer slack"]:
             f = _get(r, "precision", tool, config)
             if not f and tool not in TOOLS:
                 continue
-            floor = _get(r, "floor", f"precision {config} {tool}", "p99")
+            floor = _floor(r, f"precision {config} {tool}")
             if not f:
-                L.append(f"| {tool} | {name} | – | – | – | – | – | – | – | {ms(floor)} |")
+                L.append(f"| {tool} | {name} | – | – | – | – | – | – | – | {floor} |")
                 continue
             L.append(f"| {tool} | {name} | {f['presses']} | {ms(f['mean'])} | {ms(f['p50'])} | {ms(f['p99'])} | "
                      f"{ms(f['max'])} | {f['drift_pct']:+.3f} % | {ms(f['hold_mean'])} / {ms(f['hold_p99'])} | "
-                     f"{ms(floor)} |")
+                     f"{floor} |")
     L += ["", f"![Distribution of the period errors]({plot_name})", ""]
 
     L += ["## 2. Maximum rate", "",
@@ -196,14 +202,14 @@ def markdown(r, plot_name):
           "the run's first press, and, with a 5 s hold under way, to the held key's release. The pynput loop "
           "listens for F12 with a pynput keyboard listener and toggles an `Event`, as a Python user would.", "",
           "| Tool | F12 → first press p50 / p99 / max (ms) | F12 during a hold → release p50 / p99 / max (ms) "
-          "| Floor p99 (ms) |",
+          "| Floor p99 / max (ms) |",
           "|---|---:|---:|---:|"]
     for tool in ("Mivora", "pynput loop"):
         cells = []
         for what in ("first_press", "release"):
             s = _get(r, "latency", tool, what)
             cells.append(f"{ms(s['p50'])} / {ms(s['p99'])} / {ms(s['max'])} (n={s['n']})" if s else "–")
-        L.append(f"| {tool} | {cells[0]} | {cells[1]} | {ms(_get(r, 'floor', f'latency {tool}', 'p99'))} |")
+        L.append(f"| {tool} | {cells[0]} | {cells[1]} | {_floor(r, f'latency {tool}')} |")
     L += ["", "With the application's defaults (an empty sequence, mouse emulation on, Random), F12 starts a run that "
           "only moves the cursor; the time from F12 to the first cursor move is the one latency the Qt application "
           "itself shows without a sequence typed into its window (the mouse emulator starts after the player).", "",
