@@ -33,7 +33,7 @@ struct Options {
     std::vector<Step> steps;
     std::string delay = "0.1";
     bool mouse = true;
-    std::string pattern = "Random";
+    MousePattern pattern = MousePattern::random;
     bool repeat = true;
 };
 
@@ -55,7 +55,9 @@ bool parse(int argc, char** argv, Options& o) {
         } else if (arg == "--mouse" && left >= 1) {
             if (!parse_switch(argv[++i], o.mouse)) return false;
         } else if (arg == "--pattern" && left >= 1) {
-            o.pattern = argv[++i];
+            const auto pattern = option_named<MousePattern>(argv[++i]);
+            if (!pattern) return false;
+            o.pattern = *pattern;
         } else if (arg == "--repeat" && left >= 1) {
             if (!parse_switch(argv[++i], o.repeat)) return false;
         } else {

@@ -1,6 +1,6 @@
 #include "app/auto_clicker_app.h"
 
-#include "app/build_info.h"
+#include "model/build_info.h"
 #include "engine/action_player.h"
 #include "mouse/mouse_worker.h"
 

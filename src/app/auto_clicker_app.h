@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/action.h"
-#include "app/settings.h"
+#include "model/action.h"
+#include "model/settings.h"
 #include "engine/hotkey_listener.h"
 #include "engine/run_control.h"
 #include "humanize/random.h"

@@ -10,25 +10,25 @@ namespace {
 
 void press(const PlayerContext& ctx, const Action& action) {
     if (action.is_key()) {
-        ctx.keyboard.press(std::get<Key>(action.action_obj));
+        ctx.keyboard.press(std::get<Key>(action.input));
     } else {
-        ctx.mouse.press(std::get<MouseButton>(action.action_obj));
+        ctx.mouse.press(std::get<MouseButton>(action.input));
     }
 }
 
 void release(const PlayerContext& ctx, const Action& action) {
     if (action.is_key()) {
-        ctx.keyboard.release(std::get<Key>(action.action_obj));
+        ctx.keyboard.release(std::get<Key>(action.input));
     } else {
-        ctx.mouse.release(std::get<MouseButton>(action.action_obj));
+        ctx.mouse.release(std::get<MouseButton>(action.input));
     }
 }
 
 void tap(const PlayerContext& ctx, const Action& action) {
     if (action.is_key()) {
-        ctx.keyboard.tap(std::get<Key>(action.action_obj));
+        ctx.keyboard.tap(std::get<Key>(action.input));
     } else {
-        ctx.mouse.click(std::get<MouseButton>(action.action_obj));
+        ctx.mouse.click(std::get<MouseButton>(action.input));
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/action.h"
-#include "app/settings.h"
+#include "model/action.h"
+#include "model/settings.h"
 #include "engine/stop_signal.h"
 #include "humanize/timing.h"
 #include "platform/input.h"

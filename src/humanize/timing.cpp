@@ -26,18 +26,23 @@ double Humanizer::humanized_delay(double base) {
     if (!settings_.humanize_var.get()) return base;
     const double mean = std::max(floor_seconds, settings_.human_delay_mean_var.get());
     const double std = std::max(0.0, settings_.human_delay_std_var.get());
-    const std::string distribution = settings_.human_dist_var.get();
 
     double delay = mean;
-    if (distribution == "Gaussian") {
+    switch (settings_.human_dist_var.get()) {
+    case Distribution::gaussian:
         delay = _gauss_positive(mean, std);
-    } else if (distribution == "Exponential") {
+        break;
+    case Distribution::exponential:
         delay = random_.exponential(1.0 / mean);
-    } else if (distribution == "Log-normal" && std > 0) {
-        const double cv = std / mean;
-        const double sigma2 = std::log1p(cv * cv);
-        const double mu = std::log(mean) - 0.5 * sigma2;
-        delay = random_.lognormal(mu, std::sqrt(sigma2));
+        break;
+    case Distribution::log_normal:
+        if (std > 0) {
+            const double cv = std / mean;
+            const double sigma2 = std::log1p(cv * cv);
+            const double mu = std::log(mean) - 0.5 * sigma2;
+            delay = random_.lognormal(mu, std::sqrt(sigma2));
+        }
+        break;
     }
     delay = std::max(floor_seconds, delay);
 

@@ -30,22 +30,29 @@ void mouse_worker(const MouseContext& ctx, std::shared_ptr<StopSignal> signal) {
 
     Pacer pacer(*signal);
     while (ctx.enabled.load() && !signal->is_set()) {
-        const std::string pattern = ctx.settings.mouse_pattern_var.get();
-        if (pattern == "None") {
+        const MousePattern pattern = ctx.settings.mouse_pattern_var.get();
+        if (pattern == MousePattern::none) {
             signal->wait_for(mouse_idle_poll_seconds);
             continue;
         }
         const int speed = std::max(1, ctx.settings.mouse_speed_var.get());
         const int radius = std::max(10, ctx.settings.mouse_radius_var.get());
         try {
-            if (pattern == "Random") {
+            switch (pattern) {
+            case MousePattern::random: {
                 const auto dx = ctx.random.uniform_int(-speed, speed);
                 const auto dy = ctx.random.uniform_int(-speed, speed);
                 ctx.mouse.move_to(random_walk_step(ctx.mouse.position(), dx, dy, screen));
-            } else if (pattern == "Circle") {
+                break;
+            }
+            case MousePattern::circle:
                 ctx.mouse.move_to(circle_step(state, speed, radius));
-            } else if (pattern == "Square") {
+                break;
+            case MousePattern::square:
                 ctx.mouse.move_to(square_step(state, speed, radius));
+                break;
+            case MousePattern::none:
+                break;
             }
         } catch (const std::exception& e) {
             report(ctx, e.what());

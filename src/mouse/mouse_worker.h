@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/settings.h"
+#include "model/settings.h"
 #include "engine/stop_signal.h"
 #include "humanize/random.h"
 #include "platform/input.h"

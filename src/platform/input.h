@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/key.h"
+#include "model/key.h"
 
 #include <stdexcept>
 #include <string>

@@ -1,9 +1,9 @@
 #include "sequence/editor.h"
 
 #include "sequence/key_names.h"
-#include "sequence/number.h"
+#include "text/number.h"
 #include "sequence/row_format.h"
-#include "sequence/text.h"
+#include "text/utf8.h"
 
 namespace mivora {
 
@@ -40,14 +40,14 @@ void SequenceEditor::add_key() {
         view_.show_error("Invalid key", e.what());
         return;
     }
-    append(Action{"key", key, *hold, name, false});
+    append(Action{key, *hold, name, false});
 }
 
 void SequenceEditor::add_click() {
     const std::string type = view_.click_type_text();
     const auto hold = _read_duration(view_.click_hold_text());
     if (!hold) return;
-    append(Action{"mouse", parse_mouse_button(type), *hold, type, false});
+    append(Action{parse_mouse_button(type), *hold, type, false});
 }
 
 void SequenceEditor::toggle_important() {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/action.h"
+#include "model/action.h"
 #include "platform/views.h"
 
 #include <mutex>

@@ -1,7 +1,7 @@
 #include "sequence/key_names.h"
 
-#include "sequence/text.h"
-#include "sequence/unicode.h"
+#include "text/utf8.h"
+#include "text/unicode.h"
 
 #include <algorithm>
 #include <utility>

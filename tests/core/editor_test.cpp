@@ -47,14 +47,14 @@ TEST_F(Editor, initial_inputs_add_the_default_key_and_click_rows) {
     editor.add_click();
     EXPECT_EQ(view.rows, (std::vector<std::string>{"[KEY] space (0.10s)", "[CLICK] Left (0.05s)"}));
     EXPECT_EQ(view.selection, 1u);
-    EXPECT_EQ(sequence[0], (Action{"key", Key::named(NamedKey::space), 0.1, "space", false}));
-    EXPECT_EQ(sequence[1], (Action{"mouse", MouseButton::left, 0.05, "Left", false}));
+    EXPECT_EQ(sequence[0], (Action{Key::named(NamedKey::space), 0.1, "space", false}));
+    EXPECT_EQ(sequence[1], (Action{MouseButton::left, 0.05, "Left", false}));
 }
 
 TEST_F(Editor, key_name_is_trimmed_and_kept_as_typed) {
     add_key("  Enter  ", "0.25");
     EXPECT_EQ(view.rows.back(), "[KEY] Enter (0.25s)");
-    EXPECT_EQ(sequence.back().action_obj, (std::variant<Key, MouseButton>(Key::named(NamedKey::enter))));
+    EXPECT_EQ(sequence.back().input, (std::variant<Key, MouseButton>(Key::named(NamedKey::enter))));
     EXPECT_EQ(view.key_name, "  Enter  ") << "inputs keep their text";
 }
 
@@ -62,7 +62,7 @@ TEST_F(Editor, click_type_picks_the_button) {
     for (const auto& [type, button] : {std::pair{"Right", MouseButton::right}, {"Middle", MouseButton::middle}}) {
         view.click_type = type;
         editor.add_click();
-        EXPECT_EQ(sequence.back().action_obj, (std::variant<Key, MouseButton>(button)));
+        EXPECT_EQ(sequence.back().input, (std::variant<Key, MouseButton>(button)));
         EXPECT_EQ(view.rows.back(), std::string("[CLICK] ") + type + " (0.05s)");
     }
 }
@@ -235,12 +235,10 @@ TEST(RowFormat, rounds_the_stored_double_half_to_even) {
     for (const auto& [value, text] : cases) EXPECT_EQ(format_seconds(value), text) << value;
 }
 
-TEST(RowFormat, tags_anything_but_key_as_a_click_and_marks_important_rows) {
-    EXPECT_EQ(format_row({"key", Key::named(NamedKey::ctrl_l), 1.5, "ctrl_l", true}),
-              "[KEY] ctrl_l (1.50s)  ***IMPORTANT***");
-    EXPECT_EQ(format_row({"mouse", MouseButton::left, 0.05, "Left", false}), "[CLICK] Left (0.05s)");
-    EXPECT_EQ(format_row({"other", MouseButton::left, 0.05, "Left", false}), "[CLICK] Left (0.05s)");
-    EXPECT_EQ(format_row({"key", Key::named(NamedKey::space), std::numeric_limits<double>::infinity(), "x", false}),
+TEST(RowFormat, tags_keys_and_clicks_and_marks_important_rows) {
+    EXPECT_EQ(format_row({Key::named(NamedKey::ctrl_l), 1.5, "ctrl_l", true}), "[KEY] ctrl_l (1.50s)  ***IMPORTANT***");
+    EXPECT_EQ(format_row({MouseButton::left, 0.05, "Left", false}), "[CLICK] Left (0.05s)");
+    EXPECT_EQ(format_row({Key::named(NamedKey::space), std::numeric_limits<double>::infinity(), "x", false}),
               "[KEY] x (infs)");
 }
 

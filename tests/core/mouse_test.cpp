@@ -110,13 +110,13 @@ protected:
 };
 
 TEST_F(MouseWorker, keeps_the_center_and_each_pattern_counter_across_pattern_changes) {
-    settings.mouse_pattern_var.set("Square");
+    settings.mouse_pattern_var.set(MousePattern::square);
     settings.mouse_speed_var.set(10);
     start();
     ASSERT_TRUE(wait_moves(2));
-    settings.mouse_pattern_var.set("Circle");
+    settings.mouse_pattern_var.set(MousePattern::circle);
     ASSERT_TRUE(wait_moves(4));
-    settings.mouse_pattern_var.set("Square");
+    settings.mouse_pattern_var.set(MousePattern::square);
     ASSERT_TRUE(wait_moves(7));
     stop();
 
@@ -138,11 +138,11 @@ TEST_F(MouseWorker, keeps_the_center_and_each_pattern_counter_across_pattern_cha
 }
 
 TEST_F(MouseWorker, none_holds_still_and_resumes_when_switched_back) {
-    settings.mouse_pattern_var.set("None");
+    settings.mouse_pattern_var.set(MousePattern::none);
     start();
     std::this_thread::sleep_for(250ms);
     EXPECT_TRUE(moves().empty());
-    settings.mouse_pattern_var.set("Random");
+    settings.mouse_pattern_var.set(MousePattern::random);
     EXPECT_TRUE(wait_moves(1));
 }
 

@@ -43,7 +43,7 @@ TEST_F(RunControlTest, toggling_switches_the_look_and_each_run_gets_a_fresh_sign
 
 TEST_F(RunControlTest, mouse_emulation_runs_only_when_on_at_enable) {
     add_key("a", "0.01");
-    app.settings.mouse_pattern_var.set("Circle");
+    app.settings.mouse_pattern_var.set(MousePattern::circle);
     app.settings.mouse_enabled_var.set(false);
     app.enable();
     ASSERT_TRUE(pump_until([&] { return app.running_workers() == 1; }));

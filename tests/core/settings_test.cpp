@@ -1,4 +1,4 @@
-#include "app/settings.h"
+#include "model/settings.h"
 
 #include <gtest/gtest.h>
 
@@ -8,12 +8,12 @@ namespace {
 TEST(Settings, start_at_their_defaults) {
     const Settings s;
     EXPECT_TRUE(s.mouse_enabled_var.get());
-    EXPECT_EQ(s.mouse_pattern_var.get(), "Random");
+    EXPECT_EQ(s.mouse_pattern_var.get(), MousePattern::random);
     EXPECT_EQ(s.mouse_speed_var.get(), 15);
     EXPECT_EQ(s.mouse_radius_var.get(), 100);
     EXPECT_TRUE(s.repeat_var.get());
     EXPECT_FALSE(s.humanize_var.get());
-    EXPECT_EQ(s.human_dist_var.get(), "Gaussian");
+    EXPECT_EQ(s.human_dist_var.get(), Distribution::gaussian);
 
     struct Number {
         const NumberSetting& setting;

@@ -1,5 +1,5 @@
-#include "sequence/text.h"
-#include "sequence/unicode.h"
+#include "text/utf8.h"
+#include "text/unicode.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The number reader behind the hold-time entries and the settings fields, on any bytes. It reads
 // exactly the texts of its grammar, to the double strtod gives; a hold is refused with the one
 // dialog or is a number >= 0; a settings field keeps its text and its last good number.
-#include "app/settings.h"
+#include "model/settings.h"
 #include "fuzz_support.h"
 #include "sequence/editor.h"
-#include "sequence/number.h"
+#include "text/number.h"
 
 #include <cmath>
 #include <cstdint>

@@ -2,8 +2,8 @@
 // messages, and the name quoted in the second reads back to the name as typed.
 #include "fuzz_support.h"
 #include "sequence/key_names.h"
-#include "sequence/text.h"
-#include "sequence/unicode.h"
+#include "text/utf8.h"
+#include "text/unicode.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -29,13 +29,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (std::isnan(hold)) return 0;
     if (hold < 0) hold = -hold;  // holds are never below zero; -0.0 stays, as typed "-0"
 
-    static const char* const types[] = {"key", "mouse", "Key", ""};
     Action action;
-    action.action_type = types[(flags >> 1) & 3];
+    if (flags & 2) action.input = MouseButton::left;
     action.base_duration = hold;
     action.name.assign(reinterpret_cast<const char*>(data + 9), size - 9);
     action.important = (flags & 1) != 0;
-    if (!action.is_key()) action.action_obj = MouseButton::left;
 
     const std::string row = format_row(action);
     const auto parsed = parse_row(row);

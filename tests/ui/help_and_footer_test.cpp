@@ -1,7 +1,7 @@
 // The Help menu and its About dialog, the footer lines and the donation link, and posted calls that
 // must still run while a dialog holds the application modal.
-#include "app/build_info.h"
-#include "ui/fonts.h"
+#include "model/build_info.h"
+#include "ui/qt/fonts.h"
 #include "ui_harness.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 // The main window: initial state, bindings to the settings, the editor and run wiring, the panel
 // layout as the window changes size, and the application-wide wheel rule.
 #include "sequence/key_names.h"
-#include "ui/fonts.h"
-#include "ui/settings_scroll_area.h"
+#include "ui/qt/fonts.h"
+#include "ui/qt/settings_scroll_area.h"
 #include "ui_harness.h"
 
 #include <QApplication>
@@ -152,9 +152,9 @@ private slots:
         h->find<QCheckBox>("humanize_var")->click();
         QCOMPARE(s.humanize_var.get(), true);
         h->find<QComboBox>("mouse_pattern_var")->setCurrentIndex(2);
-        QCOMPARE(s.mouse_pattern_var.get(), std::string("Square"));
+        QCOMPARE(s.mouse_pattern_var.get(), MousePattern::square);
         h->find<QComboBox>("human_dist_var")->setCurrentIndex(2);
-        QCOMPARE(s.human_dist_var.get(), std::string("Log-normal"));
+        QCOMPARE(s.human_dist_var.get(), Distribution::log_normal);
 
         auto* speed = h->find<QSlider>("mouse_speed_var");
         speed->setValue(42);

@@ -2,8 +2,8 @@
 
 #include "app/auto_clicker_app.h"
 #include "platform/fake/fake_platform.h"
-#include "ui/main_window.h"
-#include "ui/qt_poster.h"
+#include "ui/qt/main_window.h"
+#include "ui/qt/qt_poster.h"
 
 #include <QColor>
 #include <QString>

@@ -1,6 +1,6 @@
 // The grid that places every panel: requested sizes first, then only the space left over or
 // missing shared by weight, within the margins and placement of each cell.
-#include "ui/weighted_grid.h"
+#include "ui/qt/weighted_grid.h"
 
 #include <QTest>
 #include <QWidget>

@@ -110,7 +110,7 @@ TEST_F(AppOnX, the_cursor_follows_the_circle_tick_by_tick) {
     XWarpPointer(display->get(), 0, DefaultRootWindow(display->get()), 0, 0, 0, 0, center.x, center.y);
     XSync(display->get(), False);
     app->settings.mouse_enabled_var.set(true);
-    app->settings.mouse_pattern_var.set("Circle");
+    app->settings.mouse_pattern_var.set(MousePattern::circle);
     app->enable();
 
     // Sample far faster than the 0.05 s tick; each new position must be the next point of the

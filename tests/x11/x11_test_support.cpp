@@ -1,6 +1,6 @@
 #include "x11_test_support.h"
 
-#include "sequence/text.h"
+#include "text/utf8.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xutil.h>

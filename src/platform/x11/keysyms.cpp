@@ -1,7 +1,7 @@
 #include "keysyms.h"
 
-#include "sequence/text.h"
-#include "sequence/unicode.h"
+#include "text/utf8.h"
+#include "text/unicode.h"
 
 #include "keysym_unicode_table.h"
 

@@ -1,0 +1,66 @@
+#include "ui/qt/about_dialog.h"
+
+#include "model/build_info.h"
+#include "ui/qt/measures.h"
+#include "ui/qt/weighted_grid.h"
+
+#include <QDialog>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QString>
+
+namespace mivora {
+
+QString eula_display_text() {
+    QString text = QString::fromUtf8(EULA_TEXT.data(), static_cast<qsizetype>(EULA_TEXT.size()));
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    return text.trimmed();
+}
+
+QDialog* show_eula(QWidget* parent) {
+    auto* dialog = new QDialog(parent);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setObjectName(QStringLiteral("eula_dialog"));
+    dialog->setWindowTitle(QStringLiteral("Mivora v%1 \u2014 End User License Agreement")
+                               .arg(QString::fromLatin1(APP_VERSION.data(), APP_VERSION.size())));
+    dialog->resize(650, 520);
+    dialog->setMinimumSize(520, 360);
+    dialog->setWindowModality(Qt::ApplicationModal);
+
+    auto* stack = new WeightedGrid(dialog);
+    stack->set_column(0, 1);
+    stack->set_row(0, 1);
+
+    auto* frame = new QWidget(dialog);
+    auto* frame_grid = new WeightedGrid(frame);
+    frame_grid->setContentsMargins(12, 12, 12, 12);
+    frame_grid->set_column(0, 1);
+    frame_grid->set_row(0, 1);
+    auto* text = new QPlainTextEdit(frame);
+    text->setObjectName(QStringLiteral("eula_text"));
+    text->setFont(ui_font("Segoe UI", 10));
+    text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    text->setWordWrapMode(QTextOption::WordWrap);
+    text->document()->setDocumentMargin(8);
+    text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    text->setPlainText(eula_display_text());
+    text->setReadOnly(true);
+    frame_grid->add(text, 0, 0, Place::filling);
+    stack->stack(frame, Place::filling);
+
+    auto* buttons = new QWidget(dialog);
+    auto* button_grid = new WeightedGrid(buttons);
+    button_grid->setContentsMargins(0, 10, 0, 10);
+    button_grid->set_column(0, 1);
+    auto* close = new QPushButton(QStringLiteral("Close"), buttons);
+    close->setAutoDefault(false);
+    close->setFixedWidth(button_width(close, 12));
+    QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::close);
+    button_grid->add(close, 0, 0, Place::centred);
+    stack->stack(buttons, Place::full_width);
+
+    dialog->show();
+    return dialog;
+}
+
+}  // namespace mivora

@@ -1,0 +1,109 @@
+#include "ui/qt/controls_panel.h"
+
+#include "app/auto_clicker_app.h"
+#include "ui/qt/bindings.h"
+#include "ui/qt/measures.h"
+#include "ui/qt/settings_scroll_area.h"
+#include "ui/qt/value_slider.h"
+#include "ui/qt/weighted_grid.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace mivora {
+namespace {
+
+constexpr int settings_width = 280;
+
+QWidget* top_block(AutoClickerApp& app, ControlsPanel& panel, QWidget* parent) {
+    auto* frame = new QWidget(parent);
+    frame->setObjectName(QStringLiteral("top_ctrl_frame"));
+    auto* stack = new WeightedGrid(frame);
+    stack->set_column(0, 1);
+
+    panel.enable_btn = new QPushButton(frame);
+    panel.enable_btn->setObjectName(QStringLiteral("enable_btn"));
+    panel.enable_btn->setAutoDefault(false);
+    panel.enable_btn->setFont(ui_font("Segoe UI", 13, true));
+    QObject::connect(panel.enable_btn, &QPushButton::clicked, panel.enable_btn, [&app] { app.toggle_enable(); });
+    panel.status_label = new QLabel(frame);
+    panel.status_label->setObjectName(QStringLiteral("status_label"));
+    panel.status_label->setFont(ui_font("Segoe UI", 11, true));
+    apply_run_look(panel.enable_btn, panel.status_label, stopped_look);
+    panel.enable_btn->setFixedHeight(button_height(panel.enable_btn, 2));
+
+    stack->stack(panel.enable_btn, Place::full_width, vertical(0, 10));
+    stack->stack(panel.status_label, Place::centred, vertical(0, 16));
+    return frame;
+}
+
+QLabel* label(const char* text, QWidget* parent) {
+    return new QLabel(QString::fromUtf8(text), parent);
+}
+
+QWidget* settings_area(Settings& settings, QWidget* parent) {
+    auto* area = new QWidget(parent);
+    area->setObjectName(QStringLiteral("scrollable_ctrl"));
+    area->setFixedWidth(settings_width);
+    auto* stack = new WeightedGrid(area);
+    stack->set_column(0, 1, settings_width);
+
+    stack->stack(label("Base delay between actions (s):", area), Place::left);
+    stack->stack(bound_entry(settings.cycle_delay_var, "cycle_delay_var", 12, area), Place::left, vertical(0, 10));
+    stack->stack(bound_check(QStringLiteral("Repeat sequence"), settings.repeat_var, "repeat_var", area), Place::left,
+                 vertical(0, 16));
+    QLabel* pattern = label("Mouse movement pattern:", area);
+    pattern->setFont(ui_font("Segoe UI", 9, true));
+    stack->stack(pattern, Place::left);
+    QComboBox* patterns = bound_choice(settings.mouse_pattern_var, "mouse_pattern_var", area);
+    set_char_width(patterns, 18, true);
+    stack->stack(patterns, Place::left, vertical(0, 10));
+    stack->stack(bound_check(QStringLiteral("Emulate mouse while enabled"), settings.mouse_enabled_var,
+                             "mouse_enabled_var", area),
+                 Place::left, vertical(0, 14));
+    stack->stack(label("Mouse speed:", area), Place::left);
+    stack->stack(bound_slider(1, 100, 180, settings.mouse_speed_var, "mouse_speed_var", area), Place::full_width,
+                 vertical(0, 10));
+    stack->stack(label("Mouse radius:", area), Place::left);
+    stack->stack(bound_slider(10, 300, 180, settings.mouse_radius_var, "mouse_radius_var", area), Place::full_width);
+    return area;
+}
+
+}  // namespace
+
+void apply_run_look(QPushButton* enable_btn, QLabel* status_label, const RunLook& look) {
+    status_label->setText(QString::fromLatin1(look.status_text));
+    QPalette palette = status_label->palette();
+    palette.setColor(QPalette::WindowText, QColor(QString::fromLatin1(look.status_color)));
+    status_label->setPalette(palette);
+
+    const QColor background(QString::fromLatin1(look.button_background));
+    enable_btn->setText(QString::fromLatin1(look.button_text));
+    enable_btn->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: white; border: 1px solid %2;"
+                                             " border-radius: 3px; padding: 4px 8px; }"
+                                             "QPushButton:pressed { background-color: %2; }")
+                                  .arg(background.name(), background.darker(125).name()));
+}
+
+ControlsPanel build_controls_panel(AutoClickerApp& app, QWidget* parent) {
+    ControlsPanel panel{};
+    panel.frame = new QGroupBox(QStringLiteral("Controls"), parent);
+    panel.frame->setObjectName(QStringLiteral("ctrl_frame"));
+    auto* stack = new WeightedGrid(panel.frame);
+    stack->setContentsMargins(14, 14, 14, 14);
+    stack->set_column(0, 1);
+
+    stack->stack(top_block(app, panel, panel.frame), Place::full_width, vertical(0, 10));
+    panel.canvas = new SettingsScrollArea(panel.frame);
+    panel.canvas->setObjectName(QStringLiteral("ctrl_scroll_canvas"));
+    stack->stack(panel.canvas, Place::filling);
+    stack->set_row(1, 1);
+    panel.canvas->setWidget(settings_area(app.settings, panel.canvas));
+    return panel;
+}
+
+}  // namespace mivora

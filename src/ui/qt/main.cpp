@@ -1,0 +1,44 @@
+// Mivora: start-up and shut-down of the application.
+#include "app/auto_clicker_app.h"
+#include "platform/input.h"
+#include "platform/platform.h"
+#include "ui/qt/fonts.h"
+#include "ui/qt/lost_display_message.h"
+#include "ui/qt/main_window.h"
+#include "ui/qt/qt_browser.h"
+#include "ui/qt/qt_poster.h"
+#include "ui/qt/quit_on_signal.h"
+
+#include <QApplication>
+
+#include <iostream>
+
+int main(int argc, char** argv) {
+    using namespace mivora;
+
+    // The input backend comes first: without a display Qt would abort with its own diagnostics, and
+    // the user should read one plain line instead.
+    Platform platform;
+    try {
+        platform = make_platform();
+    } catch (const InputError& e) {
+        std::cerr << "mivora: cannot start: " << e.what() << '\n';
+        return 1;
+    }
+    if (!platform.browser) platform.browser = std::make_unique<QtBrowser>();
+
+    exit_quietly_when_qt_loses_the_display();
+    QApplication qt(argc, argv);
+    install_font_substitutes();
+
+    MainWindow window;
+    QtPoster poster;
+    AutoClickerApp app(platform, {window, window}, poster);
+    window.build_ui(app);
+    app.start_hotkey_listener();
+    close_on_termination_signals(&window);
+    window.show();
+    const int status = QApplication::exec();
+    app.shut_down();
+    return status;
+}

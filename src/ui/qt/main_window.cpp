@@ -1,0 +1,148 @@
+#include "ui/qt/main_window.h"
+
+#include "app/auto_clicker_app.h"
+#include "model/build_info.h"
+#include "ui/qt/about_dialog.h"
+#include "ui/qt/controls_panel.h"
+#include "ui/qt/footer.h"
+#include "ui/qt/humanization_panel.h"
+#include "ui/qt/measures.h"
+#include "ui/qt/sequence_panel.h"
+#include "ui/qt/settings_scroll_area.h"
+#include "ui/qt/weighted_grid.h"
+#include "ui/qt/wheel_rule.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace mivora {
+namespace {
+
+QString app_title() {
+    return QStringLiteral("Mivora v") + QString::fromLatin1(APP_VERSION.data(), APP_VERSION.size());
+}
+
+QString from_std(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+}  // namespace
+
+MainWindow::MainWindow() {
+    setObjectName(QStringLiteral("root"));
+    setWindowTitle(app_title());
+    resize(1000, 900);
+    setMinimumSize(900, 760);
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::build_ui(AutoClickerApp& app) {
+    app_ = &app;
+    auto* root = new QWidget(this);
+    setCentralWidget(root);
+    auto* stack = new WeightedGrid(root);
+    stack->set_column(0, 1);
+
+    auto* heading = new QLabel(app_title(), root);
+    heading->setObjectName(QStringLiteral("heading"));
+    heading->setFont(ui_font("Segoe UI", 16, true));
+    stack->stack(heading, Place::centred, vertical(8, 8));
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("Help"));
+    help->addAction(QStringLiteral("About Mivora"), this, &MainWindow::show_eula);
+
+    auto* main_frame = new QWidget(root);
+    main_frame->setObjectName(QStringLiteral("main_frame"));
+    stack->stack(main_frame, Place::filling, horizontal(12, 12) + vertical(5, 5));
+    stack->set_row(1, 1);
+    auto* grid = new WeightedGrid(main_frame);
+    grid->set_column(0, 3, 520);
+    grid->set_column(1, 1, 280);
+    grid->set_row(0, 1);
+    grid->set_row(1, 0);
+
+    const SequencePanel sequence = build_sequence_panel(app, main_frame);
+    grid->add(sequence.frame, 0, 0, Place::filling, horizontal(0, 10) + vertical(5, 5));
+    key_combo_ = sequence.key_combo;
+    hold_entry_ = sequence.hold_entry;
+    click_combo_ = sequence.click_combo;
+    click_hold_entry_ = sequence.click_hold_entry;
+    listbox_ = sequence.listbox;
+
+    const ControlsPanel controls = build_controls_panel(app, main_frame);
+    grid->add(controls.frame, 0, 1, Place::filling, vertical(5, 5));
+    enable_btn_ = controls.enable_btn;
+    status_label_ = controls.status_label;
+    settings_canvas_ = controls.canvas;
+    qApp->installEventFilter(
+        new WheelRule([canvas = settings_canvas_](int steps) { canvas->scroll_units(steps); }, this));
+
+    grid->add(build_humanization_panel(app.settings, main_frame), 1, 0, Place::full_width, vertical(10, 5), 1, 2);
+    build_footer(*stack, app);
+}
+
+void MainWindow::show_eula() {
+    mivora::show_eula(this);
+}
+
+std::string MainWindow::key_name_text() {
+    return key_combo_->currentText().toStdString();
+}
+std::string MainWindow::key_hold_text() {
+    return hold_entry_->text().toStdString();
+}
+std::string MainWindow::click_type_text() {
+    return click_combo_->currentText().toStdString();
+}
+std::string MainWindow::click_hold_text() {
+    return click_hold_entry_->text().toStdString();
+}
+
+void MainWindow::clear_rows() {
+    listbox_->clear();
+}
+
+void MainWindow::append_row(const std::string& text) {
+    listbox_->addItem(from_std(text));
+}
+
+std::optional<std::size_t> MainWindow::selected_row() {
+    const QModelIndexList selected = listbox_->selectionModel()->selectedIndexes();
+    if (selected.isEmpty()) return std::nullopt;
+    return static_cast<std::size_t>(selected.first().row());
+}
+
+void MainWindow::select_row(std::size_t index) {
+    // Selecting without making the row current leaves the scroll position alone.
+    const QModelIndex row = listbox_->model()->index(static_cast<int>(index), 0);
+    listbox_->selectionModel()->select(row, QItemSelectionModel::ClearAndSelect);
+}
+
+void MainWindow::show_error(const std::string& title, const std::string& message) {
+    QMessageBox::critical(this, from_std(title), from_std(message));
+}
+
+void MainWindow::show_run_look(const RunLook& look) {
+    if (enable_btn_) apply_run_look(enable_btn_, status_label_, look);
+}
+
+void MainWindow::show_warning(const std::string& title, const std::string& message) {
+    QMessageBox::warning(this, from_std(title), from_std(message));
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (app_) app_->on_close();
+    event->accept();
+    QCoreApplication::quit();
+}
+
+}  // namespace mivora

@@ -1,0 +1,148 @@
+#include "ui/qt/sequence_panel.h"
+
+#include "app/auto_clicker_app.h"
+#include "sequence/key_names.h"
+#include "ui/qt/bindings.h"
+#include "ui/qt/measures.h"
+#include "ui/qt/weighted_grid.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+
+namespace mivora {
+namespace {
+
+constexpr int list_lines = 16;
+
+// The list view asks for the height of 16 rows; the grid gives it more or less as the window allows.
+class SequenceList final : public QListWidget {
+public:
+    explicit SequenceList(QWidget* parent) : QListWidget(parent) {}
+
+    QSize sizeHint() const override {
+        QStyleOptionViewItem opt;
+        initViewItemOption(&opt);
+        opt.features |= QStyleOptionViewItem::HasDisplay;
+        opt.text = QStringLiteral("X");
+        const int row = style()->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), this).height();
+        return {QListWidget::sizeHint().width(), list_lines * row + 2 * frameWidth()};
+    }
+};
+
+QPushButton* command_button(const QString& text, QWidget* parent, AutoClickerApp& app,
+                            void (AutoClickerApp::*command)()) {
+    auto* button = new QPushButton(text, parent);
+    button->setAutoDefault(false);
+    QObject::connect(button, &QPushButton::clicked, button, [&app, command] { (app.*command)(); });
+    return button;
+}
+
+QLineEdit* hold_entry(const char* name, const char* text, QWidget* parent) {
+    auto* entry = new QLineEdit(QString::fromLatin1(text), parent);
+    entry->setObjectName(QString::fromLatin1(name));
+    entry->setFixedWidth(entry_width(entry, 8));
+    return entry;
+}
+
+QComboBox* key_name_box(QWidget* parent, AutoClickerApp& app) {
+    auto* combo = new QComboBox(parent);
+    combo->setObjectName(QStringLiteral("key_combo"));
+    combo->setEditable(true);
+    // Typed names stay exactly as typed: no completion, and Return never adds the text as an item.
+    combo->setCompleter(nullptr);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    for (std::string_view name : common_keys) combo->addItem(QString::fromLatin1(name.data(), name.size()));
+    combo->setEditText(QStringLiteral("space"));
+    set_char_width(combo, 14, false);
+    ignore_wheel_unless_focused(combo);
+    QObject::connect(combo->lineEdit(), &QLineEdit::returnPressed, combo, [&app] { app.add_key(); });
+    return combo;
+}
+
+QWidget* list_area(QListWidget*& listbox, QWidget* parent) {
+    auto* frame = new QWidget(parent);
+    frame->setObjectName(QStringLiteral("list_frame"));
+    auto* grid = new WeightedGrid(frame);
+    grid->set_column(0, 1);
+    grid->set_row(0, 1);
+    listbox = new SequenceList(frame);
+    listbox->setObjectName(QStringLiteral("listbox"));
+    listbox->setSelectionMode(QAbstractItemView::SingleSelection);
+    listbox->setFont(ui_font("Consolas", 10));
+    listbox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    listbox->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    grid->add(listbox, 0, 0, Place::filling);
+    return frame;
+}
+
+QWidget* button_row(AutoClickerApp& app, QWidget* parent) {
+    auto* frame = new QWidget(parent);
+    frame->setObjectName(QStringLiteral("btn_frame"));
+    auto* grid = new WeightedGrid(frame);
+    const std::pair<const char*, void (AutoClickerApp::*)()> buttons[] = {
+        {"Remove", &AutoClickerApp::remove_action},
+        {"Clear", &AutoClickerApp::clear_sequence},
+        {"Move Up", &AutoClickerApp::move_up},
+        {"Move Down", &AutoClickerApp::move_down},
+        {"Toggle Important", &AutoClickerApp::toggle_important},
+    };
+    int column = 0;
+    for (const auto& [text, command] : buttons) {
+        grid->set_column(column, 1);
+        grid->add(command_button(QString::fromLatin1(text), frame, app, command), 0, column, Place::full_width,
+                  horizontal(2, 2));
+        ++column;
+    }
+    return frame;
+}
+
+}  // namespace
+
+SequencePanel build_sequence_panel(AutoClickerApp& app, QWidget* parent) {
+    SequencePanel panel{};
+    panel.frame = new QGroupBox(QStringLiteral("Action Sequence"), parent);
+    panel.frame->setObjectName(QStringLiteral("seq_frame"));
+    auto* grid = new WeightedGrid(panel.frame);
+    grid->setContentsMargins(10, 10, 10, 10);
+    grid->set_column(1, 1);
+    grid->set_row(2, 1);
+    QWidget* f = panel.frame;
+
+    grid->add(new QLabel(QStringLiteral("Key name:"), f), 0, 0, Place::left);
+    panel.key_combo = key_name_box(f, app);
+    grid->add(panel.key_combo, 0, 1, Place::full_width, horizontal(5, 5));
+    grid->add(new QLabel(QStringLiteral("Hold (s):"), f), 0, 2, Place::left);
+    panel.hold_entry = hold_entry("hold_entry", "0.1", f);
+    grid->add(panel.hold_entry, 0, 3, Place::centred, horizontal(5, 5));
+    auto* add_key = command_button(QStringLiteral("Add Key"), f, app, &AutoClickerApp::add_key);
+    add_key->setFixedWidth(button_width(add_key, 10));
+    grid->add(add_key, 0, 4, Place::centred, horizontal(5, 0));
+
+    const Margins row1 = vertical(8, 0);
+    grid->add(new QLabel(QStringLiteral("Click:"), f), 1, 0, Place::left, row1);
+    panel.click_combo = new QComboBox(f);
+    panel.click_combo->setObjectName(QStringLiteral("click_combo"));
+    panel.click_combo->addItems({QStringLiteral("Left"), QStringLiteral("Right"), QStringLiteral("Middle")});
+    set_char_width(panel.click_combo, 12, false);
+    ignore_wheel_unless_focused(panel.click_combo);
+    grid->add(panel.click_combo, 1, 1, Place::full_width, horizontal(5, 5) + row1);
+    grid->add(new QLabel(QStringLiteral("Hold (s):"), f), 1, 2, Place::left, row1);
+    panel.click_hold_entry = hold_entry("click_hold_entry", "0.05", f);
+    grid->add(panel.click_hold_entry, 1, 3, Place::centred, horizontal(5, 5) + row1);
+    auto* add_click = command_button(QStringLiteral("Add Click"), f, app, &AutoClickerApp::add_click);
+    add_click->setFixedWidth(button_width(add_click, 10));
+    grid->add(add_click, 1, 4, Place::centred, horizontal(5, 0) + row1);
+
+    grid->add(list_area(panel.listbox, f), 2, 0, Place::filling, vertical(10, 10), 1, 5);
+    grid->add(button_row(app, f), 3, 0, Place::full_width, {}, 1, 5);
+    return panel;
+}
+
+}  // namespace mivora
