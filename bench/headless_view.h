@@ -13,7 +13,7 @@ namespace mivora::bench {
 // The window's stand-in for the benchmark player: it holds the texts the editor reads, keeps the
 // rows, and reports every change of the run look on standard output ("look RUNNING <ns>") so the
 // benchmark can tell when a run has started or stopped. Dialogs go to standard error.
-class HeadlessView final : public SequenceView, public RunView {
+class HeadlessView final : public MainView {
 public:
     std::string key_name;
     std::string key_hold = "0.1";
@@ -43,6 +43,8 @@ public:
     void show_warning(const std::string& title, const std::string& message) override {
         std::fprintf(stderr, "warning: %s: %s\n", title.c_str(), message.c_str());
     }
+    // Problems already reach standard output and standard error through the problem log.
+    void show_problem(const std::string&) override {}
 };
 
 }  // namespace mivora::bench

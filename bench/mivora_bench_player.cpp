@@ -9,6 +9,7 @@
 //                            [--mouse on|off] [--pattern NAME] [--repeat on|off]
 // The defaults are the application's: no actions, delay 0.1, mouse emulation on, "Random", repeat on.
 #include "app/auto_clicker_app.h"
+#include "app/problem_log.h"
 #include "headless_view.h"
 #include "main_loop.h"
 #include "platform/input.h"
@@ -79,9 +80,10 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    ProblemLog problems(std::cout, std::cerr);
     Platform platform;
     try {
-        platform = make_platform();
+        platform = make_platform(problems);
     } catch (const InputError& e) {
         std::fprintf(stderr, "mivora_bench_player: %s\n", e.what());
         return 1;
@@ -89,7 +91,8 @@ int main(int argc, char** argv) {
 
     bench::MainLoop loop;  // after the platform, which may start processes of its own
     bench::HeadlessView view;
-    AutoClickerApp app(platform, {view, view}, loop);
+    AutoClickerApp app(platform, loop, problems);
+    app.attach(view);
     for (const Step& step : options.steps) {
         if (step.key) {
             view.key_name = step.name;
@@ -102,10 +105,10 @@ int main(int argc, char** argv) {
         }
     }
     if (view.errors > 0) return 2;
-    app.settings.cycle_delay_var.set_text(options.delay);
-    app.settings.mouse_enabled_var.set(options.mouse);
-    app.settings.mouse_pattern_var.set(options.pattern);
-    app.settings.repeat_var.set(options.repeat);
+    app.settings().cycle_delay_var.set_text(options.delay);
+    app.settings().mouse_enabled_var.set(options.mouse);
+    app.settings().mouse_pattern_var.set(options.pattern);
+    app.settings().repeat_var.set(options.repeat);
 
     app.start_hotkey_listener();
     std::printf("ready %zu\n", app.sequence().size());

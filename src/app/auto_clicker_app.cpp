@@ -1,24 +1,34 @@
 #include "app/auto_clicker_app.h"
 
-#include "model/build_info.h"
 #include "engine/action_player.h"
+#include "model/build_info.h"
 #include "mouse/mouse_worker.h"
 
 namespace mivora {
 
-AutoClickerApp::AutoClickerApp(Platform& platform, Views views, Poster& poster, Random& random, std::ostream& out)
+AutoClickerApp::AutoClickerApp(Platform& platform, Poster& poster, ProblemLog& problems, Random& random)
     : platform_(platform),
       poster_(poster),
+      problems_(problems),
       random_(random),
-      out_(out),
-      editor_(sequence_, seq_lock_, views.sequence),
-      run_(views.run, sequence_, settings.mouse_enabled_var,
+      editor_(sequence_, seq_lock_, view_),
+      run_(view_, sequence_, settings_.mouse_enabled_var,
            {[this](auto signal) { action_worker(std::move(signal)); },
             [this](auto signal) { mouse_worker(std::move(signal)); }}),
       // F12 lets a hold go from the listener's own thread; the UI thread then disables the run.
       hotkey_(*platform.key_listener, poster, [this] { toggle_enable(); }, [this] { run_.stop_at_once(); }) {}
 
 AutoClickerApp::~AutoClickerApp() { shut_down(); }
+
+void AutoClickerApp::attach(MainView& view) {
+    view_.attach(view);
+    problems_.show_in(view, poster_);
+}
+
+void AutoClickerApp::detach(MainView& view) {
+    view_.detach(view);
+    problems_.stop_showing();
+}
 
 void AutoClickerApp::shut_down() {
     run_.disable();
@@ -31,14 +41,14 @@ void AutoClickerApp::open_donation_page() {
 }
 
 void AutoClickerApp::action_worker(std::shared_ptr<StopSignal> signal) {
-    const PlayerContext ctx{run_.enabled(), sequence_, seq_lock_, *platform_.keyboard, *platform_.mouse, settings,
-                            random_, out_,
+    const PlayerContext ctx{sequence_,      seq_lock_, *platform_.keyboard, *platform_.mouse, settings_, random_,
+                            problems_,
                             [this, signal] { poster_.post([this, signal] { run_.disable_request(signal); }); }};
     mivora::action_worker(ctx, std::move(signal));
 }
 
 void AutoClickerApp::mouse_worker(std::shared_ptr<StopSignal> signal) {
-    const MouseContext ctx{run_.enabled(), *platform_.mouse, *platform_.screen, settings, random_, out_};
+    const MouseContext ctx{*platform_.mouse, *platform_.screen, settings_, random_, problems_};
     mivora::mouse_worker(ctx, std::move(signal));
 }
 

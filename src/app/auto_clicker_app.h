@@ -1,63 +1,57 @@
 #pragma once
 
-#include "model/action.h"
-#include "model/settings.h"
+#include "app/attached_view.h"
+#include "app/commands.h"
+#include "app/problem_log.h"
 #include "engine/hotkey_listener.h"
 #include "engine/run_control.h"
 #include "humanize/random.h"
+#include "model/action.h"
+#include "model/settings.h"
 #include "platform/platform.h"
 #include "platform/poster.h"
-#include "platform/views.h"
 #include "sequence/editor.h"
-#include "sequence/key_names.h"
 
-#include <iostream>
 #include <mutex>
 #include <vector>
 
 namespace mivora {
 
 // The composition root: owns the sequence and its lock, the run state, the settings and the
-// platform's adapters, and hands each subsystem exactly what it needs.
-class AutoClickerApp {
+// platform's adapters, and hands each subsystem exactly what it needs. Front ends reach it through
+// Commands alone.
+class AutoClickerApp final : public Commands {
 public:
-    struct Views {
-        SequenceView& sequence;
-        RunView& run;
-    };
-
-    AutoClickerApp(Platform& platform, Views views, Poster& poster, Random& random = Random::process(),
-                   std::ostream& out = std::cout);
-    ~AutoClickerApp();
+    AutoClickerApp(Platform& platform, Poster& poster, ProblemLog& problems, Random& random = Random::process());
+    ~AutoClickerApp() override;
     AutoClickerApp(const AutoClickerApp&) = delete;
     AutoClickerApp& operator=(const AutoClickerApp&) = delete;
 
-    // Sequence editor commands.
-    void add_key() { editor_.add_key(); }
-    void add_click() { editor_.add_click(); }
-    void toggle_important() { editor_.toggle_important(); }
-    void remove_action() { editor_.remove_action(); }
-    void clear_sequence() { editor_.clear_sequence(); }
-    void move_up() { editor_.move_up(); }
-    void move_down() { editor_.move_down(); }
+    void add_key() override { editor_.add_key(); }
+    void add_click() override { editor_.add_click(); }
+    void toggle_important() override { editor_.toggle_important(); }
+    void remove_action() override { editor_.remove_action(); }
+    void clear_sequence() override { editor_.clear_sequence(); }
+    void move_up() override { editor_.move_up(); }
+    void move_down() override { editor_.move_down(); }
+    void toggle_enable() override { run_.toggle_enable(); }
+    void open_donation_page() override;
+    void on_close() override { disable(); }
+    Settings& settings() override { return settings_; }
+    void attach(MainView& view) override;
+    void detach(MainView& view) override;
 
-    // Run control.
-    void toggle_enable() { run_.toggle_enable(); }
     void enable() { run_.enable(); }
     void disable() { run_.disable(); }
-
+    // Starts the system-wide F12 listener; a listener that cannot listen is reported as a problem.
     void start_hotkey_listener() { hotkey_.start(); }
-    void open_donation_page();
-    // The close request: stops the run; the window goes next.
-    void on_close() { disable(); }
     // After the event loop: stops the hotkey thread and waits for every worker to finish its release.
     void shut_down();
 
-    Settings settings;
     const std::vector<Action>& sequence() const { return sequence_; }
     std::mutex& seq_lock() { return seq_lock_; }
-    const std::atomic<bool>& enabled() const { return run_.enabled(); }
-    const std::shared_ptr<StopSignal>& stop_event() const { return run_.stop_event(); }
+    bool enabled() const { return run_.enabled(); }
+    std::shared_ptr<StopSignal> stop_event() const { return run_.stop_event(); }
     std::size_t running_workers() const { return run_.running_workers(); }
 
 private:
@@ -66,8 +60,10 @@ private:
 
     Platform& platform_;
     Poster& poster_;
+    ProblemLog& problems_;
     Random& random_;
-    std::ostream& out_;
+    Settings settings_;
+    AttachedView view_;
     std::vector<Action> sequence_;
     std::mutex seq_lock_;
     SequenceEditor editor_;

@@ -33,7 +33,7 @@ void tap(const PlayerContext& ctx, const Action& action) {
 }
 
 void report(const PlayerContext& ctx, const Action& action, const std::string& message) {
-    ctx.out << ("Action error (" + action.name + "): " + message + "\n") << std::flush;
+    ctx.diagnostics.input_failed("Action error (" + action.name + "): " + message);
 }
 
 // Press, hold, release; with no hold, both go out together. Whatever fails, the key or button is
@@ -62,9 +62,7 @@ void action_worker(const PlayerContext& ctx, std::shared_ptr<StopSignal> signal)
     Humanizer humanizer(ctx.settings, ctx.random);
     Pacer pacer(*signal);
     std::vector<Action> snapshot;
-    const auto running = [&] { return ctx.enabled.load() && !signal->is_set(); };
-
-    while (running()) {
+    while (!signal->is_set()) {
         {
             std::lock_guard lock(ctx.seq_lock);
             snapshot = ctx.sequence;
@@ -77,7 +75,7 @@ void action_worker(const PlayerContext& ctx, std::shared_ptr<StopSignal> signal)
         if (pause > 0 && !pacer.wait(pause)) return;
 
         for (const Action& action : snapshot) {
-            if (!running()) break;
+            if (signal->is_set()) break;
             if (action.important) {
                 const double think = humanizer.thinking_pause();
                 if (think > 0 && !pacer.wait(think)) break;

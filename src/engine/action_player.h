@@ -4,27 +4,25 @@
 #include "model/settings.h"
 #include "engine/stop_signal.h"
 #include "humanize/timing.h"
+#include "platform/diagnostics.h"
 #include "platform/input.h"
 
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <ostream>
 #include <vector>
 
 namespace mivora {
 
 // Everything the action player reads or drives, owned by the application.
 struct PlayerContext {
-    const std::atomic<bool>& enabled;
     const std::vector<Action>& sequence;
     std::mutex& seq_lock;
     Keyboard& keyboard;
     Mouse& mouse;
     const Settings& settings;
     Random& random;
-    std::ostream& out;  // the "Action error" lines
+    Diagnostics& diagnostics;  // the "Action error" lines
     // Called on the player's thread when a single cycle (repeat off) has ended with the run's signal
     // still clear: it posts the run's disable request.
     std::function<void()> request_disable;

@@ -15,13 +15,17 @@ RunControl::RunControl(RunView& view, const std::vector<Action>& sequence, const
 }
 
 RunControl::~RunControl() {
-    enabled_ = false;
-    stop_event_->set();
+    stop_at_once();
     workers_.join_all();
 }
 
+std::shared_ptr<StopSignal> RunControl::stop_event() const {
+    std::lock_guard lock(signal_mutex_);
+    return stop_event_;
+}
+
 void RunControl::toggle_enable() {
-    if (enabled_) {
+    if (ui_.enabled) {
         disable();
     } else {
         enable();
@@ -33,7 +37,7 @@ void RunControl::enable() {
         view_.show_warning("Nothing to do", "Add keys/clicks to the sequence or enable mouse movement.");
         return;
     }
-    enabled_ = true;
+    ui_.enabled = true;
     auto signal = std::make_shared<StopSignal>();
     {
         std::lock_guard lock(signal_mutex_);
@@ -45,7 +49,7 @@ void RunControl::enable() {
     // waits for it on its own thread, so that the two never play at once and the UI never blocks;
     // the old one has been stopped and ends within one wait slice.
     auto done = std::make_shared<std::promise<void>>();
-    auto previous = std::exchange(last_player_done_, done->get_future().share());
+    auto previous = std::exchange(ui_.last_player_done, done->get_future().share());
     workers_.start([body = bodies_.player, signal, previous, done] {
         if (previous.valid()) previous.wait();
         body(signal);
@@ -58,19 +62,18 @@ void RunControl::enable() {
 }
 
 void RunControl::disable() {
-    enabled_ = false;
-    stop_event_->set();
+    ui_.enabled = false;
+    stop_at_once();
     view_.show_run_look(stopped_look);
 }
 
 void RunControl::stop_at_once() {
-    if (!enabled_) return;
     std::lock_guard lock(signal_mutex_);
     stop_event_->set();
 }
 
 void RunControl::disable_request(const std::shared_ptr<StopSignal>& run) {
-    if (run == stop_event_) disable();
+    if (run == stop_event()) disable();
 }
 
 }  // namespace mivora

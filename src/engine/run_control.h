@@ -6,7 +6,6 @@
 #include "engine/worker_threads.h"
 #include "platform/views.h"
 
-#include <atomic>
 #include <functional>
 #include <future>
 #include <memory>
@@ -17,7 +16,8 @@ namespace mivora {
 
 using WorkerBody = std::function<void(std::shared_ptr<StopSignal>)>;
 
-// Starts and stops runs. Every member runs on the UI thread, stop_at_once aside.
+// Starts and stops runs. A run is stopped in one way only: its stop signal is set. Its workers watch
+// that signal alone. Every member runs on the UI thread, stop_at_once and stop_event aside.
 class RunControl {
 public:
     struct Workers {
@@ -31,29 +31,37 @@ public:
     void toggle_enable();
     void enable();
     void disable();
-    // From any thread: ends the waits of the run under way, if any, at once, so that a hold is let go
-    // without waiting for the UI thread. The run is still running for everything else until the UI
-    // thread disables it (the F12 toggle posted right after does).
+    // From any thread: sets the signal of the run under way, if any, so that a hold is let go
+    // without waiting for the UI thread. The window shows the run as running until the UI thread
+    // disables it (the F12 toggle posted right after does).
     void stop_at_once();
     // A run that ended by itself asks to be disabled; dropped unless it is still the current run.
     void disable_request(const std::shared_ptr<StopSignal>& run);
 
-    const std::atomic<bool>& enabled() const { return enabled_; }
-    const std::shared_ptr<StopSignal>& stop_event() const { return stop_event_; }
+    // Whether a run is active, as the window shows it.
+    bool enabled() const { return ui_.enabled; }
+    // The current run's signal; set when no run is active. From any thread.
+    std::shared_ptr<StopSignal> stop_event() const;
 
     // Shut-down: waits for every worker; a player inside a hold releases first.
     void join_workers() { workers_.join_all(); }
     std::size_t running_workers() const { return workers_.running(); }
 
 private:
+    // What the UI thread alone reads and writes.
+    struct UiThreadState {
+        bool enabled = false;
+        std::shared_future<void> last_player_done;  // ready once the latest run's player has returned
+    };
+
     RunView& view_;
     const std::vector<Action>& sequence_;
     const BoolSetting& mouse_enabled_;
     Workers bodies_;
-    std::atomic<bool> enabled_{false};
-    std::shared_ptr<StopSignal> stop_event_;  // replaced on the UI thread only, under signal_mutex_
-    std::mutex signal_mutex_;
-    std::shared_future<void> last_player_done_;  // ready once the latest run's player has returned
+    UiThreadState ui_;
+    // Replaced by the UI thread, set from any thread: always under signal_mutex_.
+    mutable std::mutex signal_mutex_;
+    std::shared_ptr<StopSignal> stop_event_;
     WorkerThreads workers_;
 };
 

@@ -11,7 +11,7 @@ namespace mivora {
 namespace {
 
 void report(const MouseContext& ctx, const std::string& message) {
-    ctx.out << ("Mouse error: " + message + "\n") << std::flush;
+    ctx.diagnostics.input_failed("Mouse error: " + message);
 }
 
 }  // namespace
@@ -29,7 +29,7 @@ void mouse_worker(const MouseContext& ctx, std::shared_ptr<StopSignal> signal) {
     }
 
     Pacer pacer(*signal);
-    while (ctx.enabled.load() && !signal->is_set()) {
+    while (!signal->is_set()) {
         const MousePattern pattern = ctx.settings.mouse_pattern_var.get();
         if (pattern == MousePattern::none) {
             signal->wait_for(mouse_idle_poll_seconds);

@@ -3,21 +3,19 @@
 #include "model/settings.h"
 #include "engine/stop_signal.h"
 #include "humanize/random.h"
+#include "platform/diagnostics.h"
 #include "platform/input.h"
 
-#include <atomic>
 #include <memory>
-#include <ostream>
 
 namespace mivora {
 
 struct MouseContext {
-    const std::atomic<bool>& enabled;
     Mouse& mouse;
     Screen& screen;
     const Settings& settings;
     Random& random;
-    std::ostream& out;  // the "Mouse error" lines
+    Diagnostics& diagnostics;  // the "Mouse error" lines
 };
 
 inline constexpr double mouse_tick_seconds = 0.05;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/browser.h"
+#include "platform/diagnostics.h"
 #include "platform/input.h"
 #include "platform/key_listener.h"
 
@@ -17,8 +18,8 @@ struct Platform {
     std::unique_ptr<Browser> browser;
 };
 
-// The real adapters of the platform this build targets. Throws InputError when the input backend
-// cannot be opened (no display).
-Platform make_platform();
+// The real adapters of the platform this build targets; what they cannot do as they should is
+// reported to `diagnostics`. Throws InputError when the input backend cannot be opened (no display).
+Platform make_platform(Diagnostics& diagnostics);
 
 }  // namespace mivora

@@ -45,4 +45,14 @@ public:
     virtual void show_warning(const std::string& title, const std::string& message) = 0;
 };
 
+// The status line under the run status: the latest problem, or nothing.
+class ProblemView {
+public:
+    virtual ~ProblemView() = default;
+    virtual void show_problem(const std::string& text) = 0;
+};
+
+// A front end's main window: every view the core draws on. Used on the UI thread only.
+class MainView : public SequenceView, public RunView, public ProblemView {};
+
 }  // namespace mivora

@@ -101,10 +101,10 @@ protected:
     fake::FakePlatform fake{{1280, 1024}};
     Settings settings;
     Random random{99};
-    std::atomic<bool> enabled{true};
     test::SyncedOut out_buf;
     std::ostream out{&out_buf};
-    MouseContext ctx{enabled, *fake.mouse, *fake.platform.screen, settings, random, out};
+    ProblemLog problems{out, out};
+    MouseContext ctx{*fake.mouse, *fake.platform.screen, settings, random, problems};
     std::shared_ptr<StopSignal> signal = std::make_shared<StopSignal>();
     std::thread thread;
 };

@@ -10,7 +10,7 @@ using test::Dialog;
 class RunControlTest : public test::AppFixture {};
 
 TEST_F(RunControlTest, nothing_to_do_without_actions_or_mouse_emulation) {
-    app.settings.mouse_enabled_var.set(false);
+    app.settings().mouse_enabled_var.set(false);
     app.toggle_enable();
     EXPECT_EQ(view.warnings, (std::vector<Dialog>{
                                  {"Nothing to do", "Add keys/clicks to the sequence or enable mouse movement."}}));
@@ -43,11 +43,11 @@ TEST_F(RunControlTest, toggling_switches_the_look_and_each_run_gets_a_fresh_sign
 
 TEST_F(RunControlTest, mouse_emulation_runs_only_when_on_at_enable) {
     add_key("a", "0.01");
-    app.settings.mouse_pattern_var.set(MousePattern::circle);
-    app.settings.mouse_enabled_var.set(false);
+    app.settings().mouse_pattern_var.set(MousePattern::circle);
+    app.settings().mouse_enabled_var.set(false);
     app.enable();
     ASSERT_TRUE(pump_until([&] { return app.running_workers() == 1; }));
-    app.settings.mouse_enabled_var.set(true);  // no effect until the next enable
+    app.settings().mouse_enabled_var.set(true);  // no effect until the next enable
     std::this_thread::sleep_for(120ms);
     EXPECT_EQ(fake.log.count(InputEvent::Type::move), 0u);
     app.disable();
@@ -72,7 +72,7 @@ TEST_F(RunControlTest, f12_from_the_listener_toggles_and_other_keys_do_nothing) 
     fake.key_listener->press(Key::named(NamedKey::f11));
     fake.key_listener->press(Key::character(U'a'));
     fake.key_listener->press(Key::named(NamedKey::f12));
-    ASSERT_TRUE(pump_until([&] { return app.enabled().load(); }));
+    ASSERT_TRUE(pump_until([&] { return app.enabled(); }));
     EXPECT_EQ(view.looks, std::vector<std::string>{"RUNNING"});
     fake.key_listener->press(Key::named(NamedKey::f12));
     fake.key_listener->press(Key::named(NamedKey::f12));
@@ -82,7 +82,7 @@ TEST_F(RunControlTest, f12_from_the_listener_toggles_and_other_keys_do_nothing) 
 }
 
 TEST_F(RunControlTest, f12_lets_a_hold_go_while_the_ui_thread_is_busy_and_the_ui_then_stops_the_run) {
-    app.settings.mouse_enabled_var.set(false);
+    app.settings().mouse_enabled_var.set(false);
     add_key("a", "inf");
     app.start_hotkey_listener();
     ASSERT_TRUE(fake.key_listener->wait_until_running(test::patience));
@@ -101,12 +101,12 @@ TEST_F(RunControlTest, f12_lets_a_hold_go_while_the_ui_thread_is_busy_and_the_ui
 
     // Stopped, F12 starts a run through the UI thread as before.
     fake.key_listener->press(Key::named(NamedKey::f12));
-    ASSERT_TRUE(pump_until([&] { return app.enabled().load(); }));
+    ASSERT_TRUE(pump_until([&] { return app.enabled(); }));
     EXPECT_TRUE(wait_for_events([](auto& ev) { return test::count_type(ev, InputEvent::Type::press) == 2; }));
 }
 
 TEST_F(RunControlTest, f12_with_nothing_to_do_shows_the_warning) {
-    app.settings.mouse_enabled_var.set(false);
+    app.settings().mouse_enabled_var.set(false);
     app.start_hotkey_listener();
     ASSERT_TRUE(fake.key_listener->wait_until_running(test::patience));
     fake.key_listener->press(Key::named(NamedKey::f12));
@@ -115,7 +115,7 @@ TEST_F(RunControlTest, f12_with_nothing_to_do_shows_the_warning) {
 }
 
 TEST_F(RunControlTest, closing_during_a_hold_releases_the_key_before_shut_down_returns) {
-    app.settings.mouse_enabled_var.set(false);
+    app.settings().mouse_enabled_var.set(false);
     add_key("a", "inf");
     view.click_hold = "inf";
     app.add_click();

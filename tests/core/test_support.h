@@ -32,7 +32,7 @@ struct Dialog {
 
 // A window stand-in: inputs the test sets, rows and selection the commands write, dialogs and looks
 // recorded. It also checks that no dialog is ever shown while `watched_lock` is held.
-class FakeView final : public SequenceView, public RunView {
+class FakeView final : public MainView {
 public:
     std::string key_name = "space";
     std::string key_hold = "0.1";
@@ -42,7 +42,8 @@ public:
     std::optional<std::size_t> selection;
     std::vector<Dialog> errors;
     std::vector<Dialog> warnings;
-    std::vector<std::string> looks;  // status texts shown
+    std::vector<std::string> looks;     // status texts shown
+    std::vector<std::string> problems;  // status lines shown
     std::mutex* watched_lock = nullptr;
     int dialogs_under_lock = 0;
 
@@ -66,6 +67,7 @@ public:
         check_lock_free();
         warnings.push_back({title, message});
     }
+    void show_problem(const std::string& text) override { problems.push_back(text); }
     std::string look() const { return looks.empty() ? "" : looks.back(); }
 
 private:
@@ -124,7 +126,10 @@ private:
 // The whole application over the fake platform, with the test thread acting as the UI thread.
 class AppFixture : public ::testing::Test {
 protected:
-    AppFixture() { view.watched_lock = &app.seq_lock(); }
+    AppFixture() {
+        view.watched_lock = &app.seq_lock();
+        app.attach(view);
+    }
     ~AppFixture() override { EXPECT_EQ(view.dialogs_under_lock, 0) << "a dialog was shown while seq_lock was held"; }
 
     // Adds a key action through the editor, as the user would.
@@ -159,7 +164,10 @@ protected:
     Random random{12345};
     SyncedOut out_buf;
     std::ostream out{&out_buf};
-    AutoClickerApp app{fake.platform, {view, view}, poster, random, out};
+    SyncedOut err_buf;
+    std::ostream err{&err_buf};
+    ProblemLog problems{out, err};
+    AutoClickerApp app{fake.platform, poster, problems, random};
 };
 
 inline std::size_t count_type(const std::vector<fake::InputEvent>& events, fake::InputEvent::Type type) {

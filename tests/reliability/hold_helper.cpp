@@ -3,6 +3,7 @@
 // when its standard input closes, releasing normally, or when the test kills it.
 //
 //   hold_helper key:a key:é button:left ...
+#include "platform/fake/fake_platform.h"
 #include "platform/platform.h"
 #include "sequence/key_names.h"
 
@@ -38,7 +39,8 @@ std::string guardian_pid() {
 int main(int argc, char** argv) {
     using namespace mivora;
     try {
-        Platform platform = make_platform();
+        fake::RecordingDiagnostics diagnostics;
+        Platform platform = make_platform(diagnostics);
         for (int i = 1; i < argc; ++i) {
             const std::string_view arg = argv[i];
             if (arg.starts_with("key:")) {

@@ -199,7 +199,7 @@ private slots:
         h->app.start_hotkey_listener();
         QVERIFY(h->fake.key_listener->wait_until_running(std::chrono::seconds(10)));
         h->find<QWidget>("mouse_enabled_var")->setProperty("checked", false);
-        QVERIFY(!h->app.settings.mouse_enabled_var.get());
+        QVERIFY(!h->app.settings().mouse_enabled_var.get());
         auto* status = h->find<QLabel>("status_label");
 
         // While the warning waits for the user: make the run possible, press F12 and watch the look
@@ -215,7 +215,7 @@ private slots:
             if (ticks++ == 0) {
                 title = box->windowTitle();
                 message = box->text();
-                h->app.settings.mouse_enabled_var.set(true);
+                h->app.settings().mouse_enabled_var.set(true);
                 h->fake.key_listener->press(Key::named(NamedKey::f12));
             }
             ran_under_warning = status->text() == QStringLiteral("RUNNING");

@@ -134,7 +134,7 @@ private slots:
     }
 
     void editing_a_widget_writes_its_setting() {
-        Settings& s = h->app.settings;
+        Settings& s = h->app.settings();
         for (const EntryCase& c : entries) {
             auto* entry = h->find<QLineEdit>(c.name);
             entry->selectAll();

@@ -9,10 +9,6 @@
 
 namespace mivora::test {
 
-Harness::Harness() {
-    window.build_ui(app);
-}
-
 bool Harness::show(int width, int height) {
     window.resize(width, height);
     window.show();

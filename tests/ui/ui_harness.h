@@ -9,16 +9,19 @@
 #include <QString>
 #include <QWidget>
 
+#include <sstream>
+
 namespace mivora::test {
 
 // The real window and the real Qt poster over the fake platform: no display server and no input.
 struct Harness {
-    Harness();
-
     fake::FakePlatform fake;
     QtPoster poster;
-    MainWindow window;
-    AutoClickerApp app{fake.platform, {window, window}, poster};
+    std::ostringstream out;
+    std::ostringstream err;
+    ProblemLog problems{out, err};
+    AutoClickerApp app{fake.platform, poster, problems};
+    MainWindow window{app};
 
     // The widget of the window named `name` (objectName); null when there is none.
     template <class T>

@@ -3,6 +3,7 @@
 // It ends when its standard input closes, or when the test terminates it.
 //
 //   guardian_hold_helper key:a key:A key:f5 button:left ...
+#include "platform/fake/fake_platform.h"
 #include "platform/platform.h"
 #include "sequence/key_names.h"
 
@@ -37,7 +38,8 @@ DWORD guardian_process_id() {
 int main(int argc, char** argv) {
     using namespace mivora;
     try {
-        Platform platform = make_platform();
+        fake::RecordingDiagnostics diagnostics;
+        Platform platform = make_platform(diagnostics);
         for (int i = 1; i < argc; ++i) {
             const std::string_view arg = argv[i];
             if (arg.starts_with("key:")) {

@@ -24,9 +24,10 @@ protected:
         if (!program_available("xdotool")) GTEST_SKIP() << "xdotool is not installed (scripts/test installs it)";
         display = std::make_unique<Connection>();
         observer = std::make_unique<RawObserver>();
-        platform = make_platform();
-        app = std::make_unique<AutoClickerApp>(platform, AutoClickerApp::Views{view, view}, poster);
-        app->settings.mouse_enabled_var.set(false);
+        platform = make_platform(problems);
+        app = std::make_unique<AutoClickerApp>(platform, poster, problems);
+        app->attach(view);
+        app->settings().mouse_enabled_var.set(false);
     }
 
     void TearDown() override {
@@ -59,7 +60,7 @@ protected:
         app->start_hotkey_listener();
         for (int attempt = 0; attempt < 10; ++attempt) {
             if (run_program({"xdotool", "key", "F12"}) != 0) return false;
-            if (pump_until([&] { return app->enabled().load(); }, 1000ms)) return true;
+            if (pump_until([&] { return app->enabled(); }, 1000ms)) return true;
         }
         return false;
     }
@@ -70,6 +71,8 @@ protected:
     std::unique_ptr<RawObserver> observer;
     test::FakeView view;
     fake::QueuedPoster poster;
+    std::ostringstream out;
+    ProblemLog problems{out, out};
     Platform platform;
     std::unique_ptr<AutoClickerApp> app;
 };
@@ -84,7 +87,7 @@ TEST_F(AppOnX, f12_starts_a_run_whose_presses_reach_the_server_and_a_second_f12_
         observer->clear();
     }
     ASSERT_EQ(run_program({"xdotool", "key", "F12"}), 0);
-    ASSERT_TRUE(pump_until([&] { return !app->enabled().load(); }));
+    ASSERT_TRUE(pump_until([&] { return !app->enabled(); }));
     EXPECT_EQ(view.look(), "STOPPED");
     ASSERT_TRUE(pump_until([&] { return app->running_workers() == 0; }));
     observer->clear();
@@ -109,8 +112,8 @@ TEST_F(AppOnX, the_cursor_follows_the_circle_tick_by_tick) {
     const Point center{640, 512};
     XWarpPointer(display->get(), 0, DefaultRootWindow(display->get()), 0, 0, 0, 0, center.x, center.y);
     XSync(display->get(), False);
-    app->settings.mouse_enabled_var.set(true);
-    app->settings.mouse_pattern_var.set(MousePattern::circle);
+    app->settings().mouse_enabled_var.set(true);
+    app->settings().mouse_pattern_var.set(MousePattern::circle);
     app->enable();
 
     // Sample far faster than the 0.05 s tick; each new position must be the next point of the

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "listener_runner.h"
+#include "platform/fake/fake_platform.h"
 #include "platform/platform.h"
 #include "x11_test_support.h"
 
@@ -15,7 +16,8 @@ namespace {
 
 TEST(MakePlatform, fills_every_port_but_the_browser_which_qt_supplies) {
     MIVORA_REQUIRE_DISPLAY();
-    const Platform platform = make_platform();
+    fake::RecordingDiagnostics diagnostics;
+    const Platform platform = make_platform(diagnostics);
     EXPECT_NE(platform.keyboard, nullptr);
     EXPECT_NE(platform.mouse, nullptr);
     EXPECT_NE(platform.screen, nullptr);
@@ -28,7 +30,8 @@ TEST(MakePlatform, without_a_display_fails_naming_the_display) {
     const std::string previous = saved != nullptr ? saved : "";
     setenv("DISPLAY", ":4095", 1);
     try {
-        make_platform();
+        fake::RecordingDiagnostics diagnostics;
+        make_platform(diagnostics);
         ADD_FAILURE() << "make_platform succeeded without a display";
     } catch (const InputError& e) {
         EXPECT_STREQ(e.what(), "Cannot open the X display \":4095\"");
@@ -44,7 +47,8 @@ TEST(MakePlatform, the_keyboards_own_f12_does_not_reach_the_platforms_listener) 
     // A sequence may press F12 itself; that must not stop the run it belongs to.
     MIVORA_REQUIRE_DISPLAY();
     if (!program_available("xdotool")) GTEST_SKIP() << "xdotool is not installed (scripts/test installs it)";
-    Platform platform = make_platform();
+    fake::RecordingDiagnostics diagnostics;
+    Platform platform = make_platform(diagnostics);
     Connection display;
     RawObserver observer;
     ListenerRunner listener(*platform.key_listener);

@@ -175,4 +175,24 @@ FakePlatform::FakePlatform(ScreenSize screen) {
     platform.browser = std::move(br);
 }
 
+void RecordingDiagnostics::input_failed(const std::string& line) {
+    std::lock_guard lock(mutex_);
+    lines_.push_back(line);
+}
+
+void RecordingDiagnostics::warn(const std::string& text) {
+    std::lock_guard lock(mutex_);
+    warnings_.push_back(text);
+}
+
+std::vector<std::string> RecordingDiagnostics::lines() const {
+    std::lock_guard lock(mutex_);
+    return lines_;
+}
+
+std::vector<std::string> RecordingDiagnostics::warnings() const {
+    std::lock_guard lock(mutex_);
+    return warnings_;
+}
+
 }  // namespace mivora::fake

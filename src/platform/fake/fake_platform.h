@@ -107,6 +107,20 @@ public:
     std::vector<std::string> opened;
 };
 
+// Keeps what is reported, for tests and test programs that use a real platform without the window.
+class RecordingDiagnostics final : public Diagnostics {
+public:
+    void input_failed(const std::string& line) override;
+    void warn(const std::string& text) override;
+    std::vector<std::string> lines() const;
+    std::vector<std::string> warnings() const;
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<std::string> lines_;
+    std::vector<std::string> warnings_;
+};
+
 // Queues posted calls; the test runs them on its own thread, as the UI thread would.
 class QueuedPoster final : public Poster {
 public:

@@ -6,17 +6,15 @@
 #include "platform/windows/win_keyboard.h"
 #include "platform/windows/win_mouse.h"
 
-#include <iostream>
 #include <string>
 
 namespace mivora {
 
-Platform make_platform() {
+Platform make_platform(Diagnostics& diagnostics) {
     std::string problem;
     auto guardian = win::Guardian::start(win::Guardian::beside_this_program(), problem);
     if (!guardian) {
-        std::cerr << "mivora: warning: no guardian process (" << problem
-                  << "); keys held when Mivora is killed may stay down\n";
+        diagnostics.warn("No guardian process (" + problem + "): keys held when Mivora is killed may stay down");
     }
     Platform platform;
     platform.keyboard = std::make_unique<win::WinKeyboard>(guardian);

@@ -10,19 +10,17 @@
 #include "synthetic_presses.h"
 
 #include <chrono>
-#include <iostream>
 
 namespace mivora {
 
 // The browser is left empty: on Linux the Qt layer opens addresses.
-Platform make_platform() {
+Platform make_platform(Diagnostics& diagnostics) {
     // The guardian is forked first, while the process has a single thread and no connection.
     auto guardian = x11::Guardian::start();
     x11::exit_when_the_display_is_lost();
     auto session = std::make_shared<x11::Session>(std::string{}, guardian);
     if (const std::string problem = guardian->wait_until_on_watch(std::chrono::seconds(5)); !problem.empty()) {
-        std::cerr << "mivora: warning: no guardian process (" << problem
-                  << "); keys held when Mivora is killed may stay down\n";
+        diagnostics.warn("No guardian process (" + problem + "): keys held when Mivora is killed may stay down");
     }
     auto own_f12 = std::make_shared<x11::SyntheticPresses>();
     Platform platform;

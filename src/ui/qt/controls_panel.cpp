@@ -1,6 +1,6 @@
 #include "ui/qt/controls_panel.h"
 
-#include "app/auto_clicker_app.h"
+#include "app/commands.h"
 #include "ui/qt/bindings.h"
 #include "ui/qt/measures.h"
 #include "ui/qt/settings_scroll_area.h"
@@ -19,7 +19,7 @@ namespace {
 
 constexpr int settings_width = 280;
 
-QWidget* top_block(AutoClickerApp& app, ControlsPanel& panel, QWidget* parent) {
+QWidget* top_block(Commands& commands, ControlsPanel& panel, QWidget* parent) {
     auto* frame = new QWidget(parent);
     frame->setObjectName(QStringLiteral("top_ctrl_frame"));
     auto* stack = new WeightedGrid(frame);
@@ -29,15 +29,26 @@ QWidget* top_block(AutoClickerApp& app, ControlsPanel& panel, QWidget* parent) {
     panel.enable_btn->setObjectName(QStringLiteral("enable_btn"));
     panel.enable_btn->setAutoDefault(false);
     panel.enable_btn->setFont(ui_font("Segoe UI", 13, true));
-    QObject::connect(panel.enable_btn, &QPushButton::clicked, panel.enable_btn, [&app] { app.toggle_enable(); });
+    QObject::connect(panel.enable_btn, &QPushButton::clicked, panel.enable_btn, [&commands] { commands.toggle_enable(); });
     panel.status_label = new QLabel(frame);
     panel.status_label->setObjectName(QStringLiteral("status_label"));
     panel.status_label->setFont(ui_font("Segoe UI", 11, true));
     apply_run_look(panel.enable_btn, panel.status_label, stopped_look);
     panel.enable_btn->setFixedHeight(button_height(panel.enable_btn, 2));
 
+    // Problems read in the window's own font, wrapped to the panel's width; the line takes no room
+    // while there is none.
+    panel.problem_label = new QLabel(frame);
+    panel.problem_label->setObjectName(QStringLiteral("problem_label"));
+    panel.problem_label->setWordWrap(true);
+    panel.problem_label->setAlignment(Qt::AlignCenter);
+    panel.problem_label->setStyleSheet(QStringLiteral("color: #b00020;"));
+    panel.problem_label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    panel.problem_label->hide();
+
     stack->stack(panel.enable_btn, Place::full_width, vertical(0, 10));
     stack->stack(panel.status_label, Place::centred, vertical(0, 16));
+    stack->stack(panel.problem_label, Place::full_width, vertical(0, 10));
     return frame;
 }
 
@@ -89,7 +100,7 @@ void apply_run_look(QPushButton* enable_btn, QLabel* status_label, const RunLook
                                   .arg(background.name(), background.darker(125).name()));
 }
 
-ControlsPanel build_controls_panel(AutoClickerApp& app, QWidget* parent) {
+ControlsPanel build_controls_panel(Commands& commands, QWidget* parent) {
     ControlsPanel panel{};
     panel.frame = new QGroupBox(QStringLiteral("Controls"), parent);
     panel.frame->setObjectName(QStringLiteral("ctrl_frame"));
@@ -97,12 +108,12 @@ ControlsPanel build_controls_panel(AutoClickerApp& app, QWidget* parent) {
     stack->setContentsMargins(14, 14, 14, 14);
     stack->set_column(0, 1);
 
-    stack->stack(top_block(app, panel, panel.frame), Place::full_width, vertical(0, 10));
+    stack->stack(top_block(commands, panel, panel.frame), Place::full_width, vertical(0, 10));
     panel.canvas = new SettingsScrollArea(panel.frame);
     panel.canvas->setObjectName(QStringLiteral("ctrl_scroll_canvas"));
     stack->stack(panel.canvas, Place::filling);
     stack->set_row(1, 1);
-    panel.canvas->setWidget(settings_area(app.settings, panel.canvas));
+    panel.canvas->setWidget(settings_area(commands.settings(), panel.canvas));
     return panel;
 }
 

@@ -9,7 +9,7 @@ class QWidget;
 
 namespace mivora {
 
-class AutoClickerApp;
+class Commands;
 class SettingsScrollArea;
 
 // The "Controls" panel: the run controls and the scrolling settings area.
@@ -17,12 +17,13 @@ struct ControlsPanel {
     QGroupBox* frame;
     QPushButton* enable_btn;
     QLabel* status_label;
+    QLabel* problem_label;       // the status line: the latest problem, empty while there is none
     SettingsScrollArea* canvas;  // ctrl_scroll_canvas, holding the settings area
 };
 
-// Builds the panel in the stopped look, the Enable button running toggle_enable of `app` and every
-// setting widget bound to app.settings.
-ControlsPanel build_controls_panel(AutoClickerApp& app, QWidget* parent);
+// Builds the panel in the stopped look, the Enable button running toggle_enable of `commands` and every
+// setting widget bound to commands.settings().
+ControlsPanel build_controls_panel(Commands& commands, QWidget* parent);
 
 // Shows the texts and colours of `look` on the Enable button and the status label.
 void apply_run_look(QPushButton* enable_btn, QLabel* status_label, const RunLook& look);

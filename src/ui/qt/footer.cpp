@@ -1,6 +1,6 @@
 #include "ui/qt/footer.h"
 
-#include "app/auto_clicker_app.h"
+#include "app/commands.h"
 #include "model/build_info.h"
 #include "ui/qt/measures.h"
 #include "ui/qt/weighted_grid.h"
@@ -60,7 +60,7 @@ QLabel* tip_line(QWidget* parent) {
 
 }  // namespace
 
-void build_footer(WeightedGrid& stack, AutoClickerApp& app) {
+void build_footer(WeightedGrid& stack, Commands& commands) {
     QWidget* parent = stack.parentWidget();
     stack.stack(tip_line(parent), Place::centred, vertical(6, 6));
 
@@ -71,7 +71,7 @@ void build_footer(WeightedGrid& stack, AutoClickerApp& app) {
     stack.stack(notice, Place::centred, vertical(0, 2));
 
     auto* link = new PressLabel(
-        from_view(DONATION_ADDRESS), [&app] { app.open_donation_page(); }, parent);
+        from_view(DONATION_ADDRESS), [&commands] { commands.open_donation_page(); }, parent);
     link->setObjectName(QStringLiteral("donation_link"));
     link->setFont(ui_font("Segoe UI", 8, false, true));
     set_text_color(link, "blue");

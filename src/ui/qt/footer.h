@@ -2,11 +2,11 @@
 
 namespace mivora {
 
-class AutoClickerApp;
+class Commands;
 class WeightedGrid;
 
 // Stacks the three footer lines (tip, notice, donation link) at the end of `stack`; a left-button
-// press on the link opens the donation page through `app`.
-void build_footer(WeightedGrid& stack, AutoClickerApp& app);
+// press on the link opens the donation page through `commands`.
+void build_footer(WeightedGrid& stack, Commands& commands);
 
 }  // namespace mivora

@@ -1,5 +1,6 @@
 // Mivora: start-up and shut-down of the application.
 #include "app/auto_clicker_app.h"
+#include "app/problem_log.h"
 #include "platform/input.h"
 #include "platform/platform.h"
 #include "ui/qt/fonts.h"
@@ -18,9 +19,10 @@ int main(int argc, char** argv) {
 
     // The input backend comes first: without a display Qt would abort with its own diagnostics, and
     // the user should read one plain line instead.
+    ProblemLog problems(std::cout, std::cerr);
     Platform platform;
     try {
-        platform = make_platform();
+        platform = make_platform(problems);
     } catch (const InputError& e) {
         std::cerr << "mivora: cannot start: " << e.what() << '\n';
         return 1;
@@ -31,10 +33,9 @@ int main(int argc, char** argv) {
     QApplication qt(argc, argv);
     install_font_substitutes();
 
-    MainWindow window;
     QtPoster poster;
-    AutoClickerApp app(platform, {window, window}, poster);
-    window.build_ui(app);
+    AutoClickerApp app(platform, poster, problems);
+    MainWindow window(app);
     app.start_hotkey_listener();
     close_on_termination_signals(&window);
     window.show();

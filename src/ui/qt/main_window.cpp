@@ -1,6 +1,6 @@
 #include "ui/qt/main_window.h"
 
-#include "app/auto_clicker_app.h"
+#include "app/commands.h"
 #include "model/build_info.h"
 #include "ui/qt/about_dialog.h"
 #include "ui/qt/controls_panel.h"
@@ -36,17 +36,12 @@ QString from_std(const std::string& text) {
 
 }  // namespace
 
-MainWindow::MainWindow() {
+MainWindow::MainWindow(Commands& commands) : commands_(commands) {
     setObjectName(QStringLiteral("root"));
     setWindowTitle(app_title());
     resize(1000, 900);
     setMinimumSize(900, 760);
-}
 
-MainWindow::~MainWindow() = default;
-
-void MainWindow::build_ui(AutoClickerApp& app) {
-    app_ = &app;
     auto* root = new QWidget(this);
     setCentralWidget(root);
     auto* stack = new WeightedGrid(root);
@@ -70,7 +65,7 @@ void MainWindow::build_ui(AutoClickerApp& app) {
     grid->set_row(0, 1);
     grid->set_row(1, 0);
 
-    const SequencePanel sequence = build_sequence_panel(app, main_frame);
+    const SequencePanel sequence = build_sequence_panel(commands, main_frame);
     grid->add(sequence.frame, 0, 0, Place::filling, horizontal(0, 10) + vertical(5, 5));
     key_combo_ = sequence.key_combo;
     hold_entry_ = sequence.hold_entry;
@@ -78,17 +73,21 @@ void MainWindow::build_ui(AutoClickerApp& app) {
     click_hold_entry_ = sequence.click_hold_entry;
     listbox_ = sequence.listbox;
 
-    const ControlsPanel controls = build_controls_panel(app, main_frame);
+    const ControlsPanel controls = build_controls_panel(commands, main_frame);
     grid->add(controls.frame, 0, 1, Place::filling, vertical(5, 5));
     enable_btn_ = controls.enable_btn;
     status_label_ = controls.status_label;
+    problem_label_ = controls.problem_label;
     settings_canvas_ = controls.canvas;
     qApp->installEventFilter(
         new WheelRule([canvas = settings_canvas_](int steps) { canvas->scroll_units(steps); }, this));
 
-    grid->add(build_humanization_panel(app.settings, main_frame), 1, 0, Place::full_width, vertical(10, 5), 1, 2);
-    build_footer(*stack, app);
+    grid->add(build_humanization_panel(commands.settings(), main_frame), 1, 0, Place::full_width, vertical(10, 5), 1, 2);
+    build_footer(*stack, commands);
+    commands.attach(*this);
 }
+
+MainWindow::~MainWindow() { commands_.detach(*this); }
 
 void MainWindow::show_eula() {
     mivora::show_eula(this);
@@ -132,15 +131,20 @@ void MainWindow::show_error(const std::string& title, const std::string& message
 }
 
 void MainWindow::show_run_look(const RunLook& look) {
-    if (enable_btn_) apply_run_look(enable_btn_, status_label_, look);
+    apply_run_look(enable_btn_, status_label_, look);
 }
 
 void MainWindow::show_warning(const std::string& title, const std::string& message) {
     QMessageBox::warning(this, from_std(title), from_std(message));
 }
 
+void MainWindow::show_problem(const std::string& text) {
+    problem_label_->setText(from_std(text));
+    problem_label_->setVisible(!text.empty());
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (app_) app_->on_close();
+    commands_.on_close();
     event->accept();
     QCoreApplication::quit();
 }

@@ -12,21 +12,20 @@ class QPushButton;
 
 namespace mivora {
 
-class AutoClickerApp;
+class Commands;
 class SettingsScrollArea;
 
-// The main window: the heading, the Help menu, the three panels and the footer. It is the sequence
-// view of the editor and the run view of run control.
-class MainWindow final : public QMainWindow, public SequenceView, public RunView {
+// The main window: the heading, the Help menu, the three panels and the footer. It is every view
+// the core draws on.
+class MainWindow final : public QMainWindow, public MainView {
     Q_OBJECT
 
 public:
-    // Sets the title, the initial size and the minimum size; the content comes with build_ui.
-    MainWindow();
+    // Builds the whole window, every widget wired to `commands`, and attaches it to them; they must
+    // outlive the window.
+    explicit MainWindow(Commands& commands);
     ~MainWindow() override;
 
-    // Creates the whole content, every widget wired to `app`, which must outlive the window's use.
-    void build_ui(AutoClickerApp& app);
     // Opens a new About dialog and returns at once.
     void show_eula();
 
@@ -42,13 +41,14 @@ public:
 
     void show_run_look(const RunLook& look) override;
     void show_warning(const std::string& title, const std::string& message) override;
+    void show_problem(const std::string& text) override;
 
 protected:
     // The close request stops any run, then the window goes and the event loop ends.
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    AutoClickerApp* app_ = nullptr;
+    Commands& commands_;
     QComboBox* key_combo_ = nullptr;
     QLineEdit* hold_entry_ = nullptr;
     QComboBox* click_combo_ = nullptr;
@@ -56,6 +56,7 @@ private:
     QListWidget* listbox_ = nullptr;
     QPushButton* enable_btn_ = nullptr;
     QLabel* status_label_ = nullptr;
+    QLabel* problem_label_ = nullptr;
     SettingsScrollArea* settings_canvas_ = nullptr;
 };
 

@@ -1,6 +1,6 @@
 #include "ui/qt/sequence_panel.h"
 
-#include "app/auto_clicker_app.h"
+#include "app/commands.h"
 #include "sequence/key_names.h"
 #include "ui/qt/bindings.h"
 #include "ui/qt/measures.h"
@@ -36,11 +36,11 @@ public:
     }
 };
 
-QPushButton* command_button(const QString& text, QWidget* parent, AutoClickerApp& app,
-                            void (AutoClickerApp::*command)()) {
+QPushButton* command_button(const QString& text, QWidget* parent, Commands& commands,
+                            void (Commands::*command)()) {
     auto* button = new QPushButton(text, parent);
     button->setAutoDefault(false);
-    QObject::connect(button, &QPushButton::clicked, button, [&app, command] { (app.*command)(); });
+    QObject::connect(button, &QPushButton::clicked, button, [&commands, command] { (commands.*command)(); });
     return button;
 }
 
@@ -51,7 +51,7 @@ QLineEdit* hold_entry(const char* name, const char* text, QWidget* parent) {
     return entry;
 }
 
-QComboBox* key_name_box(QWidget* parent, AutoClickerApp& app) {
+QComboBox* key_name_box(QWidget* parent, Commands& commands) {
     auto* combo = new QComboBox(parent);
     combo->setObjectName(QStringLiteral("key_combo"));
     combo->setEditable(true);
@@ -62,7 +62,7 @@ QComboBox* key_name_box(QWidget* parent, AutoClickerApp& app) {
     combo->setEditText(QStringLiteral("space"));
     set_char_width(combo, 14, false);
     ignore_wheel_unless_focused(combo);
-    QObject::connect(combo->lineEdit(), &QLineEdit::returnPressed, combo, [&app] { app.add_key(); });
+    QObject::connect(combo->lineEdit(), &QLineEdit::returnPressed, combo, [&commands] { commands.add_key(); });
     return combo;
 }
 
@@ -82,21 +82,21 @@ QWidget* list_area(QListWidget*& listbox, QWidget* parent) {
     return frame;
 }
 
-QWidget* button_row(AutoClickerApp& app, QWidget* parent) {
+QWidget* button_row(Commands& commands, QWidget* parent) {
     auto* frame = new QWidget(parent);
     frame->setObjectName(QStringLiteral("btn_frame"));
     auto* grid = new WeightedGrid(frame);
-    const std::pair<const char*, void (AutoClickerApp::*)()> buttons[] = {
-        {"Remove", &AutoClickerApp::remove_action},
-        {"Clear", &AutoClickerApp::clear_sequence},
-        {"Move Up", &AutoClickerApp::move_up},
-        {"Move Down", &AutoClickerApp::move_down},
-        {"Toggle Important", &AutoClickerApp::toggle_important},
+    const std::pair<const char*, void (Commands::*)()> buttons[] = {
+        {"Remove", &Commands::remove_action},
+        {"Clear", &Commands::clear_sequence},
+        {"Move Up", &Commands::move_up},
+        {"Move Down", &Commands::move_down},
+        {"Toggle Important", &Commands::toggle_important},
     };
     int column = 0;
     for (const auto& [text, command] : buttons) {
         grid->set_column(column, 1);
-        grid->add(command_button(QString::fromLatin1(text), frame, app, command), 0, column, Place::full_width,
+        grid->add(command_button(QString::fromLatin1(text), frame, commands, command), 0, column, Place::full_width,
                   horizontal(2, 2));
         ++column;
     }
@@ -105,7 +105,7 @@ QWidget* button_row(AutoClickerApp& app, QWidget* parent) {
 
 }  // namespace
 
-SequencePanel build_sequence_panel(AutoClickerApp& app, QWidget* parent) {
+SequencePanel build_sequence_panel(Commands& commands, QWidget* parent) {
     SequencePanel panel{};
     panel.frame = new QGroupBox(QStringLiteral("Action Sequence"), parent);
     panel.frame->setObjectName(QStringLiteral("seq_frame"));
@@ -116,12 +116,12 @@ SequencePanel build_sequence_panel(AutoClickerApp& app, QWidget* parent) {
     QWidget* f = panel.frame;
 
     grid->add(new QLabel(QStringLiteral("Key name:"), f), 0, 0, Place::left);
-    panel.key_combo = key_name_box(f, app);
+    panel.key_combo = key_name_box(f, commands);
     grid->add(panel.key_combo, 0, 1, Place::full_width, horizontal(5, 5));
     grid->add(new QLabel(QStringLiteral("Hold (s):"), f), 0, 2, Place::left);
     panel.hold_entry = hold_entry("hold_entry", "0.1", f);
     grid->add(panel.hold_entry, 0, 3, Place::centred, horizontal(5, 5));
-    auto* add_key = command_button(QStringLiteral("Add Key"), f, app, &AutoClickerApp::add_key);
+    auto* add_key = command_button(QStringLiteral("Add Key"), f, commands, &Commands::add_key);
     add_key->setFixedWidth(button_width(add_key, 10));
     grid->add(add_key, 0, 4, Place::centred, horizontal(5, 0));
 
@@ -136,12 +136,12 @@ SequencePanel build_sequence_panel(AutoClickerApp& app, QWidget* parent) {
     grid->add(new QLabel(QStringLiteral("Hold (s):"), f), 1, 2, Place::left, row1);
     panel.click_hold_entry = hold_entry("click_hold_entry", "0.05", f);
     grid->add(panel.click_hold_entry, 1, 3, Place::centred, horizontal(5, 5) + row1);
-    auto* add_click = command_button(QStringLiteral("Add Click"), f, app, &AutoClickerApp::add_click);
+    auto* add_click = command_button(QStringLiteral("Add Click"), f, commands, &Commands::add_click);
     add_click->setFixedWidth(button_width(add_click, 10));
     grid->add(add_click, 1, 4, Place::centred, horizontal(5, 0) + row1);
 
     grid->add(list_area(panel.listbox, f), 2, 0, Place::filling, vertical(10, 10), 1, 5);
-    grid->add(button_row(app, f), 3, 0, Place::full_width, {}, 1, 5);
+    grid->add(button_row(commands, f), 3, 0, Place::full_width, {}, 1, 5);
     return panel;
 }
 

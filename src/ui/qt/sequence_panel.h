@@ -8,7 +8,7 @@ class QWidget;
 
 namespace mivora {
 
-class AutoClickerApp;
+class Commands;
 
 // The "Action Sequence" panel and the widgets of it that the sequence editor reads and writes.
 struct SequencePanel {
@@ -20,7 +20,7 @@ struct SequencePanel {
     QListWidget* listbox;
 };
 
-// Builds the panel, its buttons running the editor commands of `app`.
-SequencePanel build_sequence_panel(AutoClickerApp& app, QWidget* parent);
+// Builds the panel, its buttons running the editor commands of `commands`.
+SequencePanel build_sequence_panel(Commands& commands, QWidget* parent);
 
 }  // namespace mivora
