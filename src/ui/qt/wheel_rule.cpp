@@ -1,12 +1,10 @@
 #include "ui/qt/wheel_rule.h"
 
+#include "ui/common/wheel.h"
+
 #include <QWheelEvent>
 
 namespace mivora {
-
-int wheel_steps(int delta) {
-    return -delta / 120;
-}  // integer division truncates toward zero
 
 WheelRule::WheelRule(std::function<void(int)> scroll, QObject* parent) : QObject(parent), scroll_(std::move(scroll)) {}
 
