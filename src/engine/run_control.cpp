@@ -5,11 +5,12 @@
 namespace mivora {
 
 RunControl::RunControl(RunView& view, const std::vector<Action>& sequence, const BoolSetting& mouse_enabled,
-                       Workers workers)
+                       Workers workers, PreciseWait* precise)
     : view_(view),
       sequence_(sequence),
       mouse_enabled_(mouse_enabled),
       bodies_(std::move(workers)),
+      precise_(precise),
       stop_event_(std::make_shared<StopSignal>()) {
     stop_event_->set();  // no run is active
 }
@@ -38,7 +39,7 @@ void RunControl::enable() {
         return;
     }
     ui_.enabled = true;
-    auto signal = std::make_shared<StopSignal>();
+    auto signal = make_stop_signal(precise_);
     {
         std::lock_guard lock(signal_mutex_);
         // A run replaced without a disable would play on with nobody able to stop it.

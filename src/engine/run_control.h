@@ -25,7 +25,10 @@ public:
         WorkerBody mouse;   // mouse_worker, when mouse emulation is on at enable
     };
 
-    RunControl(RunView& view, const std::vector<Action>& sequence, const BoolSetting& mouse_enabled, Workers workers);
+    // `precise` makes the runs' stop signals when the platform has finer waits than the standard
+    // library's; it may be null.
+    RunControl(RunView& view, const std::vector<Action>& sequence, const BoolSetting& mouse_enabled, Workers workers,
+               PreciseWait* precise = nullptr);
     ~RunControl();  // stops the run and joins every worker
 
     void toggle_enable();
@@ -58,6 +61,7 @@ private:
     const std::vector<Action>& sequence_;
     const BoolSetting& mouse_enabled_;
     Workers bodies_;
+    PreciseWait* precise_;
     UiThreadState ui_;
     // Replaced by the UI thread, set from any thread: always under signal_mutex_.
     mutable std::mutex signal_mutex_;

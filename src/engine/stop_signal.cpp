@@ -5,34 +5,55 @@
 #include <mutex>
 
 namespace mivora {
+namespace {
 
-struct StopSignal::State {
-    std::atomic<bool> flag{false};
-    std::mutex mutex;
-    std::condition_variable changed;
+// The flag over a condition variable: as precise as the system's own timed waits.
+class StandardFlag final : public WaitableFlag {
+public:
+    void set() override {
+        {
+            std::lock_guard lock(mutex_);
+            flag_.store(true, std::memory_order_release);
+        }
+        changed_.notify_all();
+    }
+
+    bool is_set() const override { return flag_.load(std::memory_order_acquire); }
+
+    bool wait_until(Clock::time_point deadline) override {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_until(lock, deadline, [this] { return is_set(); });
+    }
+
+    void wait() override {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return is_set(); });
+    }
+
+private:
+    std::atomic<bool> flag_{false};
+    std::mutex mutex_;
+    std::condition_variable changed_;
 };
 
-StopSignal::StopSignal() : state_(std::make_unique<State>()) {}
-StopSignal::~StopSignal() = default;
+}  // namespace
 
-void StopSignal::set() {
-    {
-        std::lock_guard lock(state_->mutex);
-        state_->flag.store(true, std::memory_order_release);
+StopSignal::StopSignal() : flag_(std::make_unique<StandardFlag>()) {}
+
+std::shared_ptr<StopSignal> make_stop_signal(PreciseWait* precise) {
+    return precise ? std::make_shared<StopSignal>(precise->make_flag()) : std::make_shared<StopSignal>();
+}
+
+bool StopSignal::wait_for(double seconds) {
+    if (!(seconds > 0)) return is_set();
+    if (!(seconds < longest_timed_wait)) {
+        wait();
+        return true;
     }
-    state_->changed.notify_all();
+    const auto duration = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    return wait_until(Clock::now() + duration);
 }
 
-bool StopSignal::is_set() const { return state_->flag.load(std::memory_order_acquire); }
-
-bool StopSignal::wait_until(Clock::time_point deadline) {
-    std::unique_lock lock(state_->mutex);
-    return state_->changed.wait_until(lock, deadline, [this] { return is_set(); });
-}
-
-void StopSignal::wait() {
-    std::unique_lock lock(state_->mutex);
-    state_->changed.wait(lock, [this] { return is_set(); });
-}
+void wait_interruptible(StopSignal& signal, double seconds) { signal.wait_for(seconds); }
 
 }  // namespace mivora

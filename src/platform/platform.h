@@ -4,6 +4,7 @@
 #include "platform/diagnostics.h"
 #include "platform/input.h"
 #include "platform/key_listener.h"
+#include "platform/precise_wait.h"
 
 #include <memory>
 
@@ -16,6 +17,7 @@ struct Platform {
     std::unique_ptr<Screen> screen;
     std::unique_ptr<KeyListener> key_listener;
     std::unique_ptr<Browser> browser;
+    std::unique_ptr<PreciseWait> precise_wait;  // null: the standard library's waits are precise enough
 };
 
 // The real adapters of the platform this build targets; what they cannot do as they should is

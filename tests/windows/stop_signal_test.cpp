@@ -1,4 +1,5 @@
 #include "engine/stop_signal.h"
+#include "platform/windows/win_precise_wait.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@ using Ms = std::chrono::duration<double, std::milli>;
 
 // The precision of short holds: with the 15.6 ms system tick a 2 ms wait would take about 15 ms.
 TEST(StopSignalTiming, a_two_millisecond_wait_is_not_stretched_to_the_system_tick) {
-    StopSignal signal;
+    StopSignal signal{win::WinPreciseWait().make_flag()};  // as the Windows application makes it
     std::vector<double> waits;
     for (int i = 0; i < 20; ++i) {
         const auto start = Clock::now();
@@ -28,7 +29,7 @@ TEST(StopSignalTiming, a_two_millisecond_wait_is_not_stretched_to_the_system_tic
 }
 
 TEST(StopSignalTiming, set_wakes_every_long_wait_at_once) {
-    StopSignal signal;
+    StopSignal signal{win::WinPreciseWait().make_flag()};  // as the Windows application makes it
     std::vector<double> woken_after(2);
     std::vector<std::thread> waiters;
     const auto start = Clock::now();
@@ -49,7 +50,7 @@ TEST(StopSignalTiming, set_wakes_every_long_wait_at_once) {
 }
 
 TEST(StopSignalTiming, a_set_signal_returns_at_once_and_wait_returns) {
-    StopSignal signal;
+    StopSignal signal{win::WinPreciseWait().make_flag()};  // as the Windows application makes it
     signal.set();
     const auto start = Clock::now();
     EXPECT_TRUE(signal.wait_for(10.0));

@@ -5,6 +5,7 @@
 #include "platform/windows/win_key_listener.h"
 #include "platform/windows/win_keyboard.h"
 #include "platform/windows/win_mouse.h"
+#include "platform/windows/win_precise_wait.h"
 
 #include <string>
 
@@ -22,6 +23,7 @@ Platform make_platform(Diagnostics& diagnostics) {
     platform.screen = std::make_unique<win::WinScreen>();
     platform.key_listener = std::make_unique<win::WinKeyListener>();
     platform.browser = std::make_unique<win::WinBrowser>();
+    platform.precise_wait = std::make_unique<win::WinPreciseWait>();
     return platform;
 }
 

@@ -1,4 +1,4 @@
-#include "engine/stop_signal.h"
+#include "platform/windows/win_precise_wait.h"
 
 #include <algorithm>
 #include <atomic>
@@ -10,15 +10,17 @@
 #include <timeapi.h>  // after windows.h, which it needs
 
 // Windows' condition variables and sleeps wake on the system tick (15.6 ms by default), which would
-// turn a 1 ms hold into 15 ms. This version waits on an event for the flag and on a high-resolution
+// turn a 1 ms hold into 15 ms. These flags wait on an event for the flag and on a high-resolution
 // waitable timer for the deadline.
 
 #ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
 #define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
 #endif
 
-namespace mivora {
+namespace mivora::win {
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 // One timer per waiting thread: a timer is armed for one deadline at a time, and several threads
 // may wait on the same signal.
@@ -59,50 +61,50 @@ ThreadTimer& thread_timer() {
     return timer;
 }
 
-}  // namespace
-
-struct StopSignal::State {
-    std::atomic<bool> flag{false};
-    HANDLE event = nullptr;  // manual reset, set together with the flag
-
-    State() : event(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
-        if (!event) throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), "CreateEventW");
+// A manual-reset event, set together with the flag.
+class EventFlag final : public WaitableFlag {
+public:
+    EventFlag() : event_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
+        if (!event_) throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), "CreateEventW");
     }
-    ~State() { CloseHandle(event); }
-    State(const State&) = delete;
-    State& operator=(const State&) = delete;
+    ~EventFlag() override { CloseHandle(event_); }
+    EventFlag(const EventFlag&) = delete;
+    EventFlag& operator=(const EventFlag&) = delete;
+
+    void set() override {
+        flag_.store(true, std::memory_order_release);
+        SetEvent(event_);
+    }
+
+    bool is_set() const override { return flag_.load(std::memory_order_acquire); }
+
+    bool wait_until(Clock::time_point deadline) override {
+        while (!is_set()) {
+            const auto remaining = deadline - Clock::now();
+            if (remaining <= Clock::duration::zero()) break;
+            if (HANDLE timer = thread_timer().arm(remaining)) {
+                const HANDLE handles[] = {event_, timer};
+                WaitForMultipleObjects(2, handles, FALSE, INFINITE);
+            } else {
+                // No timer to be had: a millisecond wait, rounded up so the deadline is never cut short.
+                const auto ms = std::chrono::ceil<std::chrono::milliseconds>(remaining).count();
+                WaitForSingleObject(event_, static_cast<DWORD>(std::min<long long>(ms, INFINITE - 1)));
+            }
+        }
+        return is_set();
+    }
+
+    void wait() override {
+        while (!is_set()) WaitForSingleObject(event_, INFINITE);
+    }
+
+private:
+    std::atomic<bool> flag_{false};
+    HANDLE event_;
 };
 
-StopSignal::StopSignal() : state_(std::make_unique<State>()) {}
-StopSignal::~StopSignal() = default;
+}  // namespace
 
-void StopSignal::set() {
-    state_->flag.store(true, std::memory_order_release);
-    SetEvent(state_->event);
-}
+std::unique_ptr<WaitableFlag> WinPreciseWait::make_flag() { return std::make_unique<EventFlag>(); }
 
-bool StopSignal::is_set() const {
-    return state_->flag.load(std::memory_order_acquire);
-}
-
-bool StopSignal::wait_until(Clock::time_point deadline) {
-    while (!is_set()) {
-        const auto remaining = deadline - Clock::now();
-        if (remaining <= Clock::duration::zero()) break;
-        if (HANDLE timer = thread_timer().arm(remaining)) {
-            const HANDLE handles[] = {state_->event, timer};
-            WaitForMultipleObjects(2, handles, FALSE, INFINITE);
-        } else {
-            // No timer to be had: a millisecond wait, rounded up so the deadline is never cut short.
-            const auto ms = std::chrono::ceil<std::chrono::milliseconds>(remaining).count();
-            WaitForSingleObject(state_->event, static_cast<DWORD>(std::min<long long>(ms, INFINITE - 1)));
-        }
-    }
-    return is_set();
-}
-
-void StopSignal::wait() {
-    while (!is_set()) WaitForSingleObject(state_->event, INFINITE);
-}
-
-}  // namespace mivora
+}  // namespace mivora::win
