@@ -1,13 +1,15 @@
 #pragma once
 
+#include "model/key.h"
+
 #include <array>
 #include <optional>
 #include <string_view>
 
 namespace mivora {
 
-// Settings that choose among a fixed set. Each has one name table, in the order the window offers
-// the names; both front ends fill their drop-downs from it and the core never sees the text.
+// Choices among a fixed set. Each has one name table, in the order the window offers the names;
+// both front ends fill their drop-downs from it.
 
 enum class MousePattern { random, circle, square, none };
 enum class Distribution { gaussian, exponential, log_normal };
@@ -20,6 +22,16 @@ struct OptionName {
 
 template <class Option>
 struct OptionNames;
+
+// The click drop-down: the button is also the action's display name.
+template <>
+struct OptionNames<MouseButton> {
+    static constexpr std::array<OptionName<MouseButton>, 3> table{{
+        {MouseButton::left, "Left"},
+        {MouseButton::right, "Right"},
+        {MouseButton::middle, "Middle"},
+    }};
+};
 
 template <>
 struct OptionNames<MousePattern> {

@@ -1,6 +1,7 @@
 #include "ui/qt/sequence_panel.h"
 
 #include "app/commands.h"
+#include "model/options.h"
 #include "sequence/key_names.h"
 #include "ui/qt/bindings.h"
 #include "ui/qt/measures.h"
@@ -129,7 +130,9 @@ SequencePanel build_sequence_panel(Commands& commands, QWidget* parent) {
     grid->add(new QLabel(QStringLiteral("Click:"), f), 1, 0, Place::left, row1);
     panel.click_combo = new QComboBox(f);
     panel.click_combo->setObjectName(QStringLiteral("click_combo"));
-    panel.click_combo->addItems({QStringLiteral("Left"), QStringLiteral("Right"), QStringLiteral("Middle")});
+    for (const auto& button : OptionNames<MouseButton>::table) {
+        panel.click_combo->addItem(QString::fromUtf8(button.name.data(), static_cast<qsizetype>(button.name.size())));
+    }
     set_char_width(panel.click_combo, 12, false);
     ignore_wheel_unless_focused(panel.click_combo);
     grid->add(panel.click_combo, 1, 1, Place::full_width, horizontal(5, 5) + row1);
