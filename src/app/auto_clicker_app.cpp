@@ -8,6 +8,7 @@ namespace mivora {
 
 AutoClickerApp::AutoClickerApp(Platform& platform, Poster& poster, ProblemLog& problems, Random& random)
     : platform_(platform),
+      held_(*platform.keyboard, *platform.mouse, platform.guardian.get()),
       poster_(poster),
       problems_(problems),
       random_(random),
@@ -35,6 +36,7 @@ void AutoClickerApp::shut_down() {
     run_.disable();
     hotkey_.stop();
     run_.join_workers();
+    release_all();
 }
 
 void AutoClickerApp::open_donation_page() {
@@ -42,15 +44,24 @@ void AutoClickerApp::open_donation_page() {
 }
 
 void AutoClickerApp::action_worker(std::shared_ptr<StopSignal> signal) {
-    const PlayerContext ctx{sequence_,      seq_lock_, *platform_.keyboard, *platform_.mouse, settings_, random_,
-                            problems_,
+    const PlayerContext ctx{sequence_, seq_lock_, held_.keyboard(), held_.mouse(), settings_, random_, problems_,
                             [this, signal] { poster_.post([this, signal] { run_.disable_request(signal); }); }};
     mivora::action_worker(ctx, std::move(signal));
+    // However the run ended, it leaves nothing held; the next run's player starts only after this.
+    release_all();
 }
 
 void AutoClickerApp::mouse_worker(std::shared_ptr<StopSignal> signal) {
-    const MouseContext ctx{*platform_.mouse, *platform_.screen, settings_, random_, problems_};
+    const MouseContext ctx{held_.mouse(), *platform_.screen, settings_, random_, problems_};
     mivora::mouse_worker(ctx, std::move(signal));
+}
+
+void AutoClickerApp::release_all() {
+    try {
+        held_.release_all();
+    } catch (const std::exception& e) {
+        problems_.input_failed("Action error (release): " + std::string(e.what()));
+    }
 }
 
 }  // namespace mivora

@@ -3,6 +3,7 @@
 #include "app/attached_view.h"
 #include "app/commands.h"
 #include "app/problem_log.h"
+#include "engine/held_input.h"
 #include "engine/hotkey_listener.h"
 #include "engine/run_control.h"
 #include "humanize/random.h"
@@ -57,8 +58,11 @@ public:
 private:
     void action_worker(std::shared_ptr<StopSignal> signal);
     void mouse_worker(std::shared_ptr<StopSignal> signal);
+    void release_all();
 
     Platform& platform_;
+    // Everything the workers press goes through it; declared before them, so it outlives them.
+    HeldInput held_;
     Poster& poster_;
     ProblemLog& problems_;
     Random& random_;

@@ -25,33 +25,45 @@ struct ScreenSize {
     friend constexpr bool operator==(const ScreenSize&, const ScreenSize&) = default;
 };
 
-// The keyboard side of the input backend. Safe to call from any thread. Throws InputError.
+// The keyboard side of the input backend: a plain sender that sends what it is told and keeps no
+// record of what is held. What is held, and the rules for a key pressed twice, released while up or
+// tapped while held, belong to the one record over this port (engine/held_input.h). Safe to call
+// from any thread. Throws InputError.
 class Keyboard {
 public:
     virtual ~Keyboard() = default;
+    // Sends the press of `key`. Through the record: sends nothing while the record holds `key`.
     virtual void press(Key key) = 0;
+    // Sends the release of `key`. Through the record: sends nothing unless the record holds `key`.
     virtual void release(Key key) = 0;
-    // Presses and releases at once, for a hold of zero: what press then release would do. A backend
-    // that can send both in one go does, which halves its trips to the system at the highest rates.
+    // Sends a press and a release at once, for a hold of zero: what press then release would do, so
+    // through the record a tap of a held key lets it go. A backend that can send both in one go does,
+    // which halves its trips to the system at the highest rates.
     virtual void tap(Key key) {
         press(key);
         release(key);
     }
 };
 
-// The mouse side of the input backend. Safe to call from any thread. Throws InputError.
+// The mouse side of the input backend, a plain sender like Keyboard, with the same rules through
+// the record. Safe to call from any thread. Throws InputError.
 class Mouse {
 public:
     virtual ~Mouse() = default;
-    // Presses at the cursor's current position.
+    // Sends the press of `button` at the cursor's current position. Through the record: sends nothing
+    // while the record holds `button`.
     virtual void press(MouseButton button) = 0;
+    // Sends the release of `button`. Through the record: sends nothing unless the record holds it.
     virtual void release(MouseButton button) = 0;
-    // Presses and releases at once, as Keyboard::tap does.
+    // Sends a press and a release at once, as Keyboard::tap does: through the record, a click of a
+    // held button lets it go.
     virtual void click(MouseButton button) {
         press(button);
         release(button);
     }
+    // Where the cursor is now.
     virtual Point position() = 0;
+    // Moves the cursor to `p`.
     virtual void move_to(Point p) = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include "platform/browser.h"
 #include "platform/diagnostics.h"
+#include "platform/guardian.h"
 #include "platform/input.h"
 #include "platform/key_listener.h"
 #include "platform/precise_wait.h"
@@ -12,6 +13,9 @@ namespace mivora {
 
 // The outside world as the application sees it. Which adapters fill it is decided by make_platform.
 struct Platform {
+    // First, so that it goes last: it is told Mivora is done only once nothing can press any more.
+    // Empty when no guardian could be started.
+    std::shared_ptr<Guardian> guardian;
     std::unique_ptr<Keyboard> keyboard;
     std::unique_ptr<Mouse> mouse;
     std::unique_ptr<Screen> screen;

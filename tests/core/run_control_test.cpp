@@ -127,6 +127,7 @@ TEST_F(RunControlTest, closing_during_a_hold_releases_the_key_before_shut_down_r
     app.shut_down();
     EXPECT_EQ(app.running_workers(), 0u);
     EXPECT_EQ(fake.log.held(), 0u);
+    EXPECT_TRUE(fake.guardian->watched().empty()) << "the guardian would release it again";
     const auto events = fake.log.events();
     EXPECT_EQ(events.back().type, InputEvent::Type::release);
     EXPECT_EQ(test::count_type(events, InputEvent::Type::press), 1u) << "nothing is pressed after the close";

@@ -1,8 +1,10 @@
 // A stand-in for Mivora in the guardian tests: makes the real platform (guardian included), presses
-// the keys and buttons named on the command line, prints "held <guardian pid>" and waits. It ends
-// when its standard input closes, releasing normally, or when the test kills it.
+// the keys and buttons named on the command line through the record of held input, as Mivora does,
+// prints "held <guardian pid>" and waits. It ends when its standard input closes, releasing
+// normally, or when the test kills it.
 //
 //   hold_helper key:a key:é button:left ...
+#include "engine/held_input.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/platform.h"
 #include "sequence/key_names.h"
@@ -41,12 +43,13 @@ int main(int argc, char** argv) {
     try {
         fake::RecordingDiagnostics diagnostics;
         Platform platform = make_platform(diagnostics);
+        HeldInput held(*platform.keyboard, *platform.mouse, platform.guardian.get());
         for (int i = 1; i < argc; ++i) {
             const std::string_view arg = argv[i];
             if (arg.starts_with("key:")) {
-                platform.keyboard->press(parse_key(arg.substr(4)));
+                held.keyboard().press(parse_key(arg.substr(4)));
             } else if (arg.starts_with("button:")) {
-                platform.mouse->press(parse_mouse_button(arg.substr(7)));
+                held.mouse().press(parse_mouse_button(arg.substr(7)));
             } else {
                 std::fprintf(stderr, "hold_helper: bad argument %s\n", argv[i]);
                 return 2;
@@ -57,7 +60,7 @@ int main(int argc, char** argv) {
         char byte;
         while (::read(STDIN_FILENO, &byte, 1) > 0) {
         }
-        // Leaving keys down on purpose: the platform's destructors release them on the way out.
+        // Leaving keys down on purpose: the record releases them on the way out.
     } catch (const std::exception& e) {
         std::fprintf(stderr, "hold_helper: %s\n", e.what());
         return 1;

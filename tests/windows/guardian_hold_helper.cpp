@@ -1,8 +1,10 @@
 // A stand-in for Mivora in the guardian tests: makes the real platform (guardian included), presses
-// the keys and buttons named on the command line, prints "held <guardian process id>" and waits.
-// It ends when its standard input closes, or when the test terminates it.
+// the keys and buttons named on the command line through the record of held input, prints "held
+// <guardian process id>" and waits. It ends when its standard input closes, or when the test
+// terminates it. The record is never destroyed, so a normal end leaves the keys to the guardian.
 //
 //   guardian_hold_helper key:a key:A key:f5 button:left ...
+#include "engine/held_input.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/platform.h"
 #include "sequence/key_names.h"
@@ -40,12 +42,14 @@ int main(int argc, char** argv) {
     try {
         fake::RecordingDiagnostics diagnostics;
         Platform platform = make_platform(diagnostics);
+        // Left to leak on purpose: it would release everything at its end, before the guardian could.
+        auto* held = new HeldInput(*platform.keyboard, *platform.mouse, platform.guardian.get());
         for (int i = 1; i < argc; ++i) {
             const std::string_view arg = argv[i];
             if (arg.starts_with("key:")) {
-                platform.keyboard->press(parse_key(arg.substr(4)));
+                held->keyboard().press(parse_key(arg.substr(4)));
             } else if (arg.starts_with("button:")) {
-                platform.mouse->press(parse_mouse_button(arg.substr(7)));
+                held->mouse().press(parse_mouse_button(arg.substr(7)));
             } else {
                 std::fprintf(stderr, "guardian_hold_helper: bad argument %s\n", argv[i]);
                 return 2;

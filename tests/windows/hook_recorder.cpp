@@ -44,11 +44,13 @@ void HookRecorder::run() {
     on_key = [this](const HookedKey& k) {
         std::lock_guard lock(mutex_);
         keys_.push_back(k);
+        keys_.back().order = next_order_++;
         changed_.notify_all();
     };
     on_mouse = [this](const HookedMouse& m) {
         std::lock_guard lock(mutex_);
         mouse_.push_back(m);
+        mouse_.back().order = next_order_++;
         changed_.notify_all();
     };
     const HHOOK keyboard = SetWindowsHookExW(WH_KEYBOARD_LL, keyboard_proc, GetModuleHandleW(nullptr), 0);

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -18,6 +19,7 @@ struct HookedKey {
     DWORD scan;
     DWORD flags;
     ULONG_PTR extra;
+    std::uint64_t order = 0;  // among all events the recorder saw, keys and mouse alike
     // By the message: wine leaves LLKHF_UP off the release of a KEYEVENTF_UNICODE event.
     bool up() const { return message == WM_KEYUP || message == WM_SYSKEYUP; }
 };
@@ -27,6 +29,7 @@ struct HookedMouse {
     POINT point;
     DWORD flags;
     ULONG_PTR extra;
+    std::uint64_t order = 0;
 };
 
 // Low-level keyboard and mouse hooks on a thread of their own, recording everything they see: an
@@ -55,6 +58,7 @@ private:
     std::condition_variable changed_;
     std::vector<HookedKey> keys_;
     std::vector<HookedMouse> mouse_;
+    std::uint64_t next_order_ = 1;
     bool ready_ = false;
     bool keyboard_hooked_ = false;
     bool mouse_hooked_ = false;

@@ -46,6 +46,28 @@ void InputLog::clear() {
     events_.clear();
 }
 
+void FakeGuardian::note(bool pressing, std::variant<Key, MouseButton> target) noexcept {
+    const std::size_t sent = log_.events().size();
+    std::lock_guard lock(mutex_);
+    reports_.push_back({pressing, target, sent});
+}
+
+std::vector<FakeGuardian::Report> FakeGuardian::reports() const {
+    std::lock_guard lock(mutex_);
+    return reports_;
+}
+
+std::vector<std::variant<Key, MouseButton>> FakeGuardian::watched() const {
+    std::lock_guard lock(mutex_);
+    std::vector<std::variant<Key, MouseButton>> watched;
+    for (const Report& report : reports_) {
+        const auto it = std::find(watched.begin(), watched.end(), report.target);
+        if (report.pressing && it == watched.end()) watched.push_back(report.target);
+        if (!report.pressing && it != watched.end()) watched.erase(it);
+    }
+    return watched;
+}
+
 void FakeKeyboard::press(Key key) {
     {
         std::lock_guard lock(mutex_);
@@ -54,11 +76,28 @@ void FakeKeyboard::press(Key key) {
     log_.record(InputEvent::Type::press, key);
 }
 
-void FakeKeyboard::release(Key key) { log_.record(InputEvent::Type::release, key); }
+void FakeKeyboard::release(Key key) {
+    {
+        std::lock_guard lock(mutex_);
+        if (failing_releases_ && failing_releases_->first == key) throw InputError(failing_releases_->second);
+    }
+    log_.record(InputEvent::Type::release, key);
+}
 
 void FakeKeyboard::fail_presses_of(Key key, std::string message) {
     std::lock_guard lock(mutex_);
     failing_.emplace(key, std::move(message));
+}
+
+void FakeKeyboard::fail_releases_of(Key key, std::string message) {
+    std::lock_guard lock(mutex_);
+    failing_releases_.emplace(key, std::move(message));
+}
+
+void FakeKeyboard::stop_failing() {
+    std::lock_guard lock(mutex_);
+    failing_.reset();
+    failing_releases_.reset();
 }
 
 void FakeMouse::press(MouseButton button) { log_.record(InputEvent::Type::press, button); }
@@ -164,10 +203,13 @@ FakePlatform::FakePlatform(ScreenSize screen) {
     auto ms = std::make_unique<FakeMouse>(log);
     auto kl = std::make_unique<FakeKeyListener>();
     auto br = std::make_unique<FakeBrowser>();
+    auto gd = std::make_shared<FakeGuardian>(log);
     keyboard = kb.get();
     mouse = ms.get();
     key_listener = kl.get();
     browser = br.get();
+    guardian = gd.get();
+    platform.guardian = std::move(gd);
     platform.keyboard = std::move(kb);
     platform.mouse = std::move(ms);
     platform.screen = std::make_unique<FakeScreen>(screen);

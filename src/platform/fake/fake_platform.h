@@ -24,8 +24,8 @@ struct InputEvent {
     friend bool operator==(const InputEvent& a, const InputEvent& b) { return a.type == b.type && a.target == b.target; }
 };
 
-// Records every press, release and move in one ordered log, for both devices, and tracks what is
-// held. Thread-safe. Presses of a key or button listed in `failing` throw InputError.
+// Records every press, release and move in one ordered log, for both devices: what a plain sender
+// was told to send, with no rules of its own. Thread-safe.
 class InputLog {
 public:
     void record(InputEvent::Type type, std::variant<Key, MouseButton, Point> target);
@@ -44,17 +44,50 @@ private:
     std::vector<InputEvent> events_;
 };
 
+// A guardian that notes what it is told, each report with the number of input events sent before it,
+// so that a test sees whether it came before or after its send. Thread-safe.
+class FakeGuardian final : public Guardian {
+public:
+    struct Report {
+        bool pressing;  // else released
+        std::variant<Key, MouseButton> target;
+        std::size_t sent_before;  // events in the log when it was told
+        friend bool operator==(const Report&, const Report&) = default;
+    };
+
+    explicit FakeGuardian(const InputLog& log) : log_(log) {}
+    void pressing(Key key) noexcept override { note(true, key); }
+    void released(Key key) noexcept override { note(false, key); }
+    void pressing(MouseButton button) noexcept override { note(true, button); }
+    void released(MouseButton button) noexcept override { note(false, button); }
+
+    std::vector<Report> reports() const;
+    // What it would release if Mivora died now, in the order it heard of the presses.
+    std::vector<std::variant<Key, MouseButton>> watched() const;
+
+private:
+    void note(bool pressing, std::variant<Key, MouseButton> target) noexcept;
+
+    const InputLog& log_;
+    mutable std::mutex mutex_;
+    std::vector<Report> reports_;
+};
+
 class FakeKeyboard final : public Keyboard {
 public:
     explicit FakeKeyboard(InputLog& log) : log_(log) {}
     void press(Key key) override;
     void release(Key key) override;
+    // Presses (or releases) of `key` throw InputError with `message` and send nothing.
     void fail_presses_of(Key key, std::string message);
+    void fail_releases_of(Key key, std::string message);
+    void stop_failing();
 
 private:
     InputLog& log_;
     std::mutex mutex_;
     std::optional<std::pair<Key, std::string>> failing_;
+    std::optional<std::pair<Key, std::string>> failing_releases_;
 };
 
 class FakeMouse final : public Mouse {
@@ -145,6 +178,7 @@ struct FakePlatform {
     FakeMouse* mouse;
     FakeKeyListener* key_listener;
     FakeBrowser* browser;
+    FakeGuardian* guardian;
     Platform platform;
 };
 

@@ -3,8 +3,6 @@
 #include "platform/windows/press_journal.h"
 #include "platform/windows/win_text.h"
 
-#include <algorithm>
-#include <mutex>
 #include <string>
 
 namespace mivora::win {
@@ -19,10 +17,6 @@ INPUT keyboard_event(WORD virtual_key, WORD scan, DWORD flags) {
     input.ki.dwExtraInfo = injection_tag;
     return input;
 }
-
-// The journal the guardian reads; the mutex serialises its writers.
-std::mutex journal_mutex;
-PressJournal* journal = nullptr;
 
 }  // namespace
 
@@ -47,45 +41,18 @@ INPUT mouse_button_event(DWORD flags) {
     return input;
 }
 
-void keep_presses_in(PressJournal* keeper) {
-    std::lock_guard lock(journal_mutex);
-    journal = keeper;
-}
-
 void send_events(std::vector<INPUT> events) {
     if (events.empty()) return;
-    // Presses are noted before they go out and releases forgotten once they have: whenever the
-    // process dies, the journal holds at least what is down.
-    std::unique_lock lock(journal_mutex);
-    if (journal != nullptr) {
-        for (const INPUT& event : events) journal->pressing(event);
-    }
-    lock.unlock();
     SetLastError(ERROR_SUCCESS);
     const UINT sent = SendInput(static_cast<UINT>(events.size()), events.data(), sizeof(INPUT));
-    const DWORD code = GetLastError();
-
-    std::vector<INPUT> undo;
-    if (sent != events.size()) {
-        for (UINT i = sent; i > 0; --i) {
-            INPUT event;
-            if (undo_of(events[i - 1], event)) undo.push_back(event);
-        }
-        if (!undo.empty()) SendInput(static_cast<UINT>(undo.size()), undo.data(), sizeof(INPUT));
-    }
-    lock.lock();
-    if (journal != nullptr) {
-        // What went out, and the undoing of presses that went out before the failure.
-        for (UINT i = 0; i < sent; ++i) journal->released(events[i]);
-        for (const INPUT& event : undo) journal->released(event);
-        // A press that never went out is not down either.
-        for (UINT i = sent; i < events.size(); ++i) {
-            INPUT release;
-            if (undo_of(events[i], release)) journal->released(release);
-        }
-    }
-    lock.unlock();
     if (sent == events.size()) return;
+    const DWORD code = GetLastError();
+    std::vector<INPUT> undo;
+    for (UINT i = sent; i > 0; --i) {
+        INPUT event;
+        if (undo_of(events[i - 1], event)) undo.push_back(event);
+    }
+    if (!undo.empty()) SendInput(static_cast<UINT>(undo.size()), undo.data(), sizeof(INPUT));
     SetLastError(code);
     throw_last_error("SendInput");
 }

@@ -22,12 +22,6 @@ INPUT virtual_key_event(WORD virtual_key, WORD scan, bool extended, bool up);
 INPUT unicode_event(wchar_t unit, bool up);
 INPUT mouse_button_event(DWORD flags);
 
-class PressJournal;
-
-// Makes send_events note in `journal` every key and button press it sends and forget it once its
-// release has gone out, for the guardian process; nullptr stops it. Thread-safe.
-void keep_presses_in(PressJournal* journal);
-
 // Injects the events in one call, so nothing the user types lands between them. Throws InputError
 // with the system's reason if not all were injected; key and button presses that did go in are
 // released again first, so a failed call never leaves anything held.

@@ -18,8 +18,9 @@ Platform make_platform(Diagnostics& diagnostics) {
         diagnostics.warn("No guardian process (" + problem + "): keys held when Mivora is killed may stay down");
     }
     Platform platform;
-    platform.keyboard = std::make_unique<win::WinKeyboard>(guardian);
-    platform.mouse = std::make_unique<win::WinMouse>(guardian);
+    platform.guardian = guardian;
+    platform.keyboard = std::make_unique<win::WinKeyboard>();
+    platform.mouse = std::make_unique<win::WinMouse>();
     platform.screen = std::make_unique<win::WinScreen>();
     platform.key_listener = std::make_unique<win::WinKeyListener>();
     platform.browser = std::make_unique<win::WinBrowser>();

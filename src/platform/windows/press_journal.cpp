@@ -5,13 +5,6 @@
 namespace mivora::win {
 namespace {
 
-// Two presses are the same when they press the same thing, whatever their time stamps.
-bool same_press(const INPUT& a, const INPUT& b) {
-    if (a.type != b.type) return false;
-    if (a.type == INPUT_MOUSE) return a.mi.dwFlags == b.mi.dwFlags;
-    return a.ki.wVk == b.ki.wVk && a.ki.wScan == b.ki.wScan && a.ki.dwFlags == b.ki.dwFlags;
-}
-
 // The press that `release` undoes.
 bool press_of(const INPUT& release, INPUT& press) {
     press = release;
@@ -37,6 +30,12 @@ bool press_of(const INPUT& release, INPUT& press) {
 }
 
 }  // namespace
+
+bool same_press(const INPUT& a, const INPUT& b) {
+    if (a.type != b.type) return false;
+    if (a.type == INPUT_MOUSE) return a.mi.dwFlags == b.mi.dwFlags;
+    return a.ki.wVk == b.ki.wVk && a.ki.wScan == b.ki.wScan && a.ki.dwFlags == b.ki.dwFlags;
+}
 
 bool undo_of(const INPUT& press, INPUT& undo) {
     undo = press;

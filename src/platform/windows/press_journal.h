@@ -9,6 +9,9 @@
 
 namespace mivora::win {
 
+// Whether two presses press the same thing, whatever their time stamps.
+bool same_press(const INPUT& a, const INPUT& b);
+
 // The event that undoes `press` (the key's or button's release), if `press` is a key or button
 // press; false for releases, moves and anything else.
 bool undo_of(const INPUT& press, INPUT& undo);

@@ -2,8 +2,11 @@
 
 #include "platform/windows/injection.h"
 #include "platform/windows/press_journal.h"
+#include "platform/windows/win_keyboard.h"
+#include "platform/windows/win_mouse.h"
 #include "platform/windows/win_text.h"
 
+#include <algorithm>
 #include <new>
 #include <vector>
 
@@ -92,12 +95,10 @@ std::shared_ptr<Guardian> Guardian::start(const std::wstring& program, std::stri
     CloseHandle(started.hThread);
     guardian->process_ = started.hProcess;
     guardian->process_id_ = started.dwProcessId;
-    keep_presses_in(guardian->journal_);
     return guardian;
 }
 
 Guardian::~Guardian() {
-    if (process_ != nullptr) keep_presses_in(nullptr);
     if (done_ != nullptr) SetEvent(done_);
     if (process_ != nullptr) {
         WaitForSingleObject(process_, farewell_ms);
@@ -106,6 +107,50 @@ Guardian::~Guardian() {
     if (done_ != nullptr) CloseHandle(done_);
     if (journal_ != nullptr) UnmapViewOfFile(journal_);
     if (mapping_ != nullptr) CloseHandle(mapping_);
+}
+
+void Guardian::pressing(Key key) noexcept {
+    try {
+        note(key, press_events_for(key));
+    } catch (...) {
+        // A key that cannot be translated cannot be pressed either: there is nothing to note.
+    }
+}
+
+void Guardian::released(Key key) noexcept { forget(key); }
+
+void Guardian::pressing(MouseButton button) noexcept {
+    try {
+        note(button, {button_event(button, false)});
+    } catch (...) {
+    }
+}
+
+void Guardian::released(MouseButton button) noexcept { forget(button); }
+
+void Guardian::note(Target target, std::vector<INPUT> presses) noexcept {
+    std::lock_guard lock(mutex_);
+    if (journal_ == nullptr) return;
+    for (const INPUT& press : presses) journal_->pressing(press);
+    try {
+        noted_.push_back({target, std::move(presses)});
+    } catch (...) {
+    }
+}
+
+void Guardian::forget(Target target) noexcept {
+    std::lock_guard lock(mutex_);
+    const auto it = std::find_if(noted_.begin(), noted_.end(), [&](const Noted& n) { return n.target == target; });
+    if (it == noted_.end() || journal_ == nullptr) return;
+    const std::vector<INPUT> presses = std::move(it->presses);
+    noted_.erase(it);
+    for (const INPUT& press : presses) {
+        const bool shared = std::any_of(noted_.begin(), noted_.end(), [&](const Noted& n) {
+            return std::any_of(n.presses.begin(), n.presses.end(), [&](const INPUT& p) { return same_press(p, press); });
+        });
+        INPUT release;
+        if (!shared && undo_of(press, release)) journal_->released(release);
+    }
 }
 
 }  // namespace mivora::win

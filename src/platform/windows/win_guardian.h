@@ -1,7 +1,12 @@
 #pragma once
 
+#include "platform/guardian.h"
+
 #include <memory>
+#include <mutex>
 #include <string>
+#include <variant>
+#include <vector>
 
 #include <windows.h>
 
@@ -12,27 +17,45 @@ class PressJournal;
 // The parent's side of the guardian: the small program mivora-guardian.exe, started beside Mivora,
 // that sends the releases of the keys and buttons Mivora still has down when Mivora ends without
 // sending them (TerminateProcess, a crash). Windows keeps an injected key down after the process
-// that injected it has gone. The presses are noted in memory the two processes share (one store
-// per press, never a wait); the guardian waits on Mivora's process handle and on an event that
-// Mivora sets when it is done.
-class Guardian {
+// that injected it has gone. Each key or button it is told of is noted as the events that press it
+// (a character as the layout types it at that moment, Shift included) in memory the two processes
+// share (a few stores, never a wait); the guardian waits on Mivora's process handle and on an event
+// that Mivora sets when it is done, then sends their releases.
+class Guardian final : public mivora::Guardian {
 public:
-    // Starts `program` and makes send_events note presses for it. Returns nothing, with the reason
-    // in `problem`, when it cannot be started; presses then go unnoted.
+    // Starts `program`. Returns nothing, with the reason in `problem`, when it cannot be started.
     static std::shared_ptr<Guardian> start(const std::wstring& program, std::string& problem);
     // mivora-guardian.exe in the folder of this process's executable.
     static std::wstring beside_this_program();
 
-    // Stops noting presses, tells the guardian Mivora is done (it then releases anything still
-    // noted) and waits a moment for it to exit.
-    ~Guardian();
+    // Tells the guardian Mivora is done (it then releases anything still noted) and waits a moment
+    // for it to exit.
+    ~Guardian() override;
     Guardian(const Guardian&) = delete;
     Guardian& operator=(const Guardian&) = delete;
 
     DWORD process_id() const { return process_id_; }
 
+    void pressing(Key key) noexcept override;
+    void released(Key key) noexcept override;
+    void pressing(MouseButton button) noexcept override;
+    void released(MouseButton button) noexcept override;
+
 private:
+    using Target = std::variant<Key, MouseButton>;
+    // What was noted for a key or button, so that its release forgets exactly that.
+    struct Noted {
+        Target target;
+        std::vector<INPUT> presses;
+    };
+
     Guardian() = default;
+    void note(Target target, std::vector<INPUT> presses) noexcept;
+    // Forgets the presses of `target` that no other key still noted shares (Shift, for 'A' and Shift).
+    void forget(Target target) noexcept;
+
+    std::mutex mutex_;
+    std::vector<Noted> noted_;
 
     HANDLE mapping_ = nullptr;
     PressJournal* journal_ = nullptr;

@@ -86,6 +86,11 @@ std::vector<INPUT> events_for(const CharacterStroke& stroke, bool up) {
     return events;
 }
 
+std::vector<INPUT> press_events_for(Key key) {
+    if (key.is_named()) return events_for(key.named_key(), false);
+    return events_for(stroke_for(key.character_value(), foreground_layout()), false);
+}
+
 void WinKeyboard::press(Key key) {
     if (key.is_named()) {
         send_events(events_for(key.named_key(), false));

@@ -1,10 +1,8 @@
 #pragma once
 
 #include "platform/input.h"
-#include "platform/windows/win_guardian.h"
 
 #include <map>
-#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -32,21 +30,22 @@ CharacterStroke stroke_for(char32_t c, HKL layout);
 // key go first and the modifiers after, in reverse order.
 std::vector<INPUT> events_for(NamedKey key, bool up);
 std::vector<INPUT> events_for(const CharacterStroke& stroke, bool up);
+// The events that would press `key` now, a character on the foreground window's layout.
+std::vector<INPUT> press_events_for(Key key);
 
-// The keyboard through SendInput. A character key is translated on the foreground window's layout
-// when it is pressed; its release lets go of exactly what the press pressed, even if the layout
-// changed in between.
+// The keyboard through SendInput: a plain sender, with no rules about what is held
+// (engine/held_input.h has them). A character key is translated on the foreground window's layout
+// when it is pressed, and that translation is kept until its release, which lets go of exactly what
+// the press pressed even if the layout changed in between; a character never pressed is released as
+// the layout has it now.
 class WinKeyboard final : public Keyboard {
 public:
-    // `guardian`, if any, is kept alive as long as the keyboard can press.
-    explicit WinKeyboard(std::shared_ptr<Guardian> guardian = nullptr) : guardian_(std::move(guardian)) {}
     void press(Key key) override;
     void release(Key key) override;
     // The press and the release go out in one SendInput call.
     void tap(Key key) override;
 
 private:
-    std::shared_ptr<Guardian> guardian_;
     std::mutex mutex_;
     std::map<char32_t, CharacterStroke> held_;
 };

@@ -22,16 +22,20 @@ DWORD flags_of(MouseButton button, bool up) {
 
 }  // namespace
 
+INPUT button_event(MouseButton button, bool up) {
+    return mouse_button_event(flags_of(button, up));
+}
+
 void WinMouse::press(MouseButton button) {
-    send_events({mouse_button_event(flags_of(button, false))});
+    send_events({button_event(button, false)});
 }
 
 void WinMouse::release(MouseButton button) {
-    send_events({mouse_button_event(flags_of(button, true))});
+    send_events({button_event(button, true)});
 }
 
 void WinMouse::click(MouseButton button) {
-    send_events({mouse_button_event(flags_of(button, false)), mouse_button_event(flags_of(button, true))});
+    send_events({button_event(button, false), button_event(button, true)});
 }
 
 Point WinMouse::position() {

@@ -107,6 +107,47 @@ Guardian::~Guardian() {
     }
 }
 
+namespace {
+
+// clang-format off
+unsigned x_button(MouseButton button) {
+    switch (button) {
+        case MouseButton::left: return Button1;
+        case MouseButton::middle: return Button2;
+        case MouseButton::right: return Button3;
+    }
+    return Button1;
+}
+// clang-format on
+
+}  // namespace
+
+void Guardian::pressing(Key key) noexcept {
+    const std::uint32_t word = key_word(key);
+    std::atomic<std::uint32_t>* free = nullptr;
+    for (auto& slot : state_->keys) {
+        const std::uint32_t noted = slot.load(std::memory_order_relaxed);
+        if (noted == word) return;
+        if (noted == 0 && free == nullptr) free = &slot;
+    }
+    if (free != nullptr) free->store(word, std::memory_order_release);
+}
+
+void Guardian::released(Key key) noexcept {
+    const std::uint32_t word = key_word(key);
+    for (auto& slot : state_->keys) {
+        if (slot.load(std::memory_order_relaxed) == word) slot.store(0, std::memory_order_release);
+    }
+}
+
+void Guardian::pressing(MouseButton button) noexcept {
+    state_->buttons[x_button(button)].store(1, std::memory_order_release);
+}
+
+void Guardian::released(MouseButton button) noexcept {
+    state_->buttons[x_button(button)].store(0, std::memory_order_release);
+}
+
 std::string Guardian::wait_until_on_watch(std::chrono::milliseconds timeout) {
     if (pid_ < 0 || !problem_.empty()) return problem_;
     if (on_watch_) return {};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "guardian_state.h"
+#include "platform/guardian.h"
 
 #include <X11/Xlib.h>
 #include <sys/types.h>
@@ -20,7 +21,7 @@ namespace mivora::x11 {
 // Mivora tells it what is down by writing to memory the two processes share, which costs a press
 // one store and can never block; a socket between them carries only the guardian's "on watch" byte
 // and, by closing, the news that Mivora has gone.
-class Guardian {
+class Guardian final : public mivora::Guardian {
 public:
     // Forks the guardian for `display_name` ($DISPLAY when empty). Call it while the process has one
     // thread: the child goes on with a copy of this one only. Never throws: if the guardian cannot be
@@ -30,7 +31,7 @@ public:
     static std::shared_ptr<Guardian> none();
 
     // Tells the guardian that Mivora is done and waits a moment for it to exit, so none is left behind.
-    ~Guardian();
+    ~Guardian() override;
     Guardian(const Guardian&) = delete;
     Guardian& operator=(const Guardian&) = delete;
 
@@ -40,12 +41,12 @@ public:
     // The guardian process, or -1.
     pid_t pid() const { return pid_; }
 
-    // A press is reported before it is sent, a release once it has been flushed, so that whatever
-    // the moment Mivora dies, the guardian knows of at least everything that is down.
-    void key_down(KeyCode code) noexcept { state_->keys[code].store(1, std::memory_order_release); }
-    void key_up(KeyCode code) noexcept { state_->keys[code].store(0, std::memory_order_release); }
-    void button_down(unsigned button) noexcept { state_->buttons[button % 32].store(1, std::memory_order_release); }
-    void button_up(unsigned button) noexcept { state_->buttons[button % 32].store(0, std::memory_order_release); }
+    // Each is one store to the shared page. A key already noted is not noted twice; when every slot
+    // is taken the press goes unnoted.
+    void pressing(Key key) noexcept override;
+    void released(Key key) noexcept override;
+    void pressing(MouseButton button) noexcept override;
+    void released(MouseButton button) noexcept override;
     // Before a key code is given a lent symbol, and after it is back to none.
     void lending(KeyCode code) noexcept { state_->lent[code].store(1, std::memory_order_release); }
     void restored(KeyCode code) noexcept { state_->lent[code].store(0, std::memory_order_release); }

@@ -1,7 +1,12 @@
 #include "guardian_process.h"
 
+#include "keyboard_map.h"
+#include "keysyms.h"
+#include "platform/input.h"
+
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>
@@ -11,6 +16,7 @@
 #include <csignal>
 #include <cstring>
 #include <ctime>
+#include <vector>
 
 namespace mivora::x11 {
 namespace {
@@ -86,10 +92,46 @@ void watch(::Display* display) {
     }
 }
 
-void release_everything(::Display* display, const GuardedState& state) {
-    for (unsigned code = 0; code < 256; ++code) {
-        if (state.keys[code].load(std::memory_order_acquire) != 0) XTestFakeKeyEvent(display, code, False, CurrentTime);
+// The key codes that may hold `key` down now: found on the keyboard as it is, in every place that
+// has the key (whatever modifiers are down, Mivora's own Shift included), and the Shift Mivora uses
+// for a key found only above the first level. A release of a code that is up does nothing.
+std::vector<KeyCode> codes_of(const KeyboardMap& map, Key key) {
+    std::vector<KeyCode> codes;
+    if (key.is_named()) {
+        if (const auto code = map.find_keysym(named_key_keysym(key.named_key()))) codes.push_back(*code);
+        return codes;
     }
+    bool shift = false;
+    for (const KeyPlace& place : map.all_places_of(key.character_value())) {
+        codes.push_back(place.code);
+        shift = shift || place.shift;
+    }
+    if (shift) {
+        auto code = map.find_keysym(XK_Shift_L);
+        if (!code) code = map.find_keysym(XK_Shift_R);
+        if (code) codes.push_back(*code);
+    }
+    return codes;
+}
+
+void release_keys(::Display* display, const GuardedState& state) {
+    std::vector<Key> keys;
+    for (const auto& slot : state.keys) {
+        if (const std::uint32_t word = slot.load(std::memory_order_acquire); word != 0) keys.push_back(key_of_word(word));
+    }
+    if (keys.empty()) return;
+    try {
+        const KeyboardMap map(display);
+        for (Key key : keys) {
+            for (KeyCode code : codes_of(map, key)) XTestFakeKeyEvent(display, code, False, CurrentTime);
+        }
+    } catch (const InputError&) {
+        // No map to read: nothing can be found to release.
+    }
+}
+
+void release_everything(::Display* display, const GuardedState& state) {
+    release_keys(display, state);
     for (unsigned button = 1; button < 32; ++button) {
         if (state.buttons[button].load(std::memory_order_acquire) != 0) {
             XTestFakeButtonEvent(display, button, False, CurrentTime);

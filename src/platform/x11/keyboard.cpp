@@ -69,18 +69,8 @@ X11Keyboard::~X11Keyboard() {
     std::lock_guard lock(session_->mutex);
     try {
         ErrorTrap trap(display_);
-        std::vector<KeyCode> released;
-        for (std::size_t code = 0; code < downs_.size(); ++code) {
-            if (downs_[code] > 0) {
-                XTestFakeKeyEvent(display_, static_cast<unsigned>(code), False, CurrentTime);
-                released.push_back(static_cast<KeyCode>(code));
-            }
-        }
-        downs_.fill(0);
-        held_.clear();
         remapper_.restore_all();
-        trap.sync_and_check("Cannot release the keys still down");
-        for (KeyCode code : released) session_->guardian->key_up(code);
+        trap.sync_and_check("Cannot put the lent key codes back");
     } catch (const InputError& e) {
         std::fprintf(stderr, "Mivora: %s\n", e.what());
     }
@@ -88,22 +78,26 @@ X11Keyboard::~X11Keyboard() {
 
 void X11Keyboard::press(Key key) {
     std::lock_guard lock(session_->mutex);
+    ErrorTrap trap(display_);
     if (const auto held = find_held(key); held != held_.end()) {
-        ++held->presses;
+        if (key == Key::named(NamedKey::f12)) own_f12_->note();
+        XTestFakeKeyEvent(display_, held->code, True, CurrentTime);
+        flush();
+        trap.check([&] { return "Cannot press " + describe_key(key); });
         return;
     }
-    ErrorTrap trap(display_);
     const Held h = place(key);
+    // Kept before it is sent: should the send fail half way, a release still finds what went down.
+    held_.push_back(h);
     put_down(h);
     flush();
-    held_.push_back(h);
     trap.check([&] { return "Cannot press " + describe_key(key); });
 }
 
 void X11Keyboard::release(Key key) {
     std::lock_guard lock(session_->mutex);
     const auto held = find_held(key);
-    if (held == held_.end() || --held->presses > 0) return;
+    if (held == held_.end()) return;
     const Held h = *held;
     held_.erase(held);
     ErrorTrap trap(display_);
@@ -115,10 +109,18 @@ void X11Keyboard::release(Key key) {
 
 void X11Keyboard::tap(Key key) {
     std::lock_guard lock(session_->mutex);
-    if (find_held(key) != held_.end()) return;
     ErrorTrap trap(display_);
-    const Held h = place(key);
-    put_down(h);
+    Held h;
+    if (const auto held = find_held(key); held != held_.end()) {
+        // Pressed again, then let go of entirely.
+        h = *held;
+        held_.erase(held);
+        if (key == Key::named(NamedKey::f12)) own_f12_->note();
+        XTestFakeKeyEvent(display_, h.code, True, CurrentTime);
+    } else {
+        h = place(key);
+        put_down(h);
+    }
     let_up(h);
     flush();
     after_release(h);
@@ -144,10 +146,8 @@ void X11Keyboard::let_up(const Held& h) {
     if (changes_state(h.key, h.shift.has_value())) map_.reset();
 }
 
-// Once a release has been flushed: the guardian hears of it, and a lent code starts its way back.
+// Once a release has been flushed, a lent code starts its way back.
 void X11Keyboard::after_release(const Held& h) {
-    if (downs_[h.code] == 0) session_->guardian->key_up(h.code);
-    if (h.shift && downs_[*h.shift] == 0) session_->guardian->key_up(*h.shift);
     if (h.lent) {
         remapper_.give_back(*h.lent, KeyRemapper::Clock::now());
         restore_wakeup_.notify_all();
@@ -181,7 +181,7 @@ const KeyboardMap& X11Keyboard::current_map() {
 
 // Finds where the key is on the keyboard now, lending a spare code when it is nowhere.
 X11Keyboard::Held X11Keyboard::place(Key key) {
-    Held h{key, 0, std::nullopt, std::nullopt, 1};
+    Held h{key, 0, std::nullopt, std::nullopt};
     const KeyboardMap& map = current_map();
     if (key.is_named()) {
         const KeySym sym = named_key_keysym(key.named_key());
@@ -226,15 +226,11 @@ KeyCode X11Keyboard::lend(Key key, KeySym sym) {
 }
 
 void X11Keyboard::key_down(KeyCode code) {
-    if (downs_[code]++ == 0) {
-        session_->guardian->key_down(code);
-        XTestFakeKeyEvent(display_, code, True, CurrentTime);
-    }
+    if (downs_[code]++ == 0) XTestFakeKeyEvent(display_, code, True, CurrentTime);
 }
 
 void X11Keyboard::key_up(KeyCode code) {
     if (downs_[code] == 0) return;
-    // The guardian hears of the release from the caller, once it has been flushed.
     if (--downs_[code] == 0) XTestFakeKeyEvent(display_, code, False, CurrentTime);
 }
 

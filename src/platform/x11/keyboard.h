@@ -16,10 +16,13 @@
 
 namespace mivora::x11 {
 
-// Presses keys through XTest on the shared connection. A key the keyboard map lacks is typed
-// through a lent spare key code; a character on the Shift level is typed with Shift held around
-// it. Presses are counted per key code, so a key pressed twice goes up only with its last
-// release, and whatever is still down when the keyboard is destroyed is released then.
+// Presses keys through XTest on the shared connection: a plain sender, with no rules about what is
+// held. A key the keyboard map lacks is typed through a lent spare key code; a character on the
+// Shift level is typed with Shift held around it. What it needs for that is kept while a key is
+// down: where the key was placed (its release goes to the same code, and a lent code is given back
+// after it), and how many keys share a code, so that a Shift-level character released while Shift
+// is pressed as a key of its own leaves Shift down. On destruction it puts lent codes back; it
+// releases nothing, which is the record's job (engine/held_input.h).
 class X11Keyboard final : public Keyboard {
 public:
     // `own_f12` is told of every F12 press sent, for the key listener to ignore.
@@ -28,19 +31,20 @@ public:
     X11Keyboard(const X11Keyboard&) = delete;
     X11Keyboard& operator=(const X11Keyboard&) = delete;
 
+    // A key already pressed is sent again on the code it was placed on.
     void press(Key key) override;
-    // Releasing a key that is not down does nothing.
+    // A key this keyboard has not pressed was never put on a code by it: nothing is sent.
     void release(Key key) override;
     // The press and the release go to the server in one write.
     void tap(Key key) override;
 
 private:
+    // Where a pressed key was put.
     struct Held {
         Key key;
         KeyCode code = 0;
         std::optional<KeyCode> shift;
         std::optional<KeyCode> lent;
-        int presses = 1;
     };
 
     std::vector<Held>::iterator find_held(Key key);
@@ -67,7 +71,7 @@ private:
     std::optional<KeyboardMap> map_;
     int xkb_event_base_ = 0;
     Clock::time_point last_read_;  // of the connection, by a flush or by current_map
-    std::array<int, 256> downs_{};
+    std::array<int, 256> downs_{};  // per key code, the pressed keys on it
     std::vector<Held> held_;
     std::condition_variable restore_wakeup_;
     bool stopping_ = false;

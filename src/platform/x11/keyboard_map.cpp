@@ -80,6 +80,21 @@ std::optional<KeyPlace> KeyboardMap::find_character(char32_t c) const {
     return with_shift;
 }
 
+std::vector<KeyPlace> KeyboardMap::all_places_of(char32_t c) const {
+    std::vector<KeyPlace> places;
+    for (int code = desc_->min_key_code; code <= desc_->max_key_code; ++code) {
+        const int group = group_of(static_cast<KeyCode>(code));
+        if (group < 0) continue;
+        const int width = XkbKeyGroupWidth(desc_, code, group);
+        for (int level = 0; level < width; ++level) {
+            if (keysym_character(XkbKeySymEntry(desc_, code, level, group)) != c) continue;
+            places.push_back({static_cast<KeyCode>(code), level > 0});
+            break;
+        }
+    }
+    return places;
+}
+
 std::vector<KeyCode> KeyboardMap::unused_codes() const {
     std::vector<KeyCode> codes;
     for (int code = desc_->min_key_code; code <= desc_->max_key_code; ++code) {

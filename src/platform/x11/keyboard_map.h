@@ -27,6 +27,9 @@ public:
     std::optional<KeyCode> find_keysym(KeySym sym) const;
     // A key that types `c` with the modifiers now in effect, alone or with Shift added.
     std::optional<KeyPlace> find_character(char32_t c) const;
+    // Every key that types `c` in the active group at some level, whatever the modifiers now in
+    // effect; `shift` when only a level above the first has it.
+    std::vector<KeyPlace> all_places_of(char32_t c) const;
     // Key codes that carry no symbol in any group: free to be lent to a missing key.
     std::vector<KeyCode> unused_codes() const;
 

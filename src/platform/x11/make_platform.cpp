@@ -24,6 +24,7 @@ Platform make_platform(Diagnostics& diagnostics) {
     }
     auto own_f12 = std::make_shared<x11::SyntheticPresses>();
     Platform platform;
+    platform.guardian = guardian;
     platform.keyboard = std::make_unique<x11::X11Keyboard>(session, own_f12);
     platform.mouse = std::make_unique<x11::X11Mouse>(session);
     platform.screen = std::make_unique<x11::X11Screen>(session);

@@ -4,7 +4,6 @@
 
 #include <X11/extensions/XTest.h>
 
-#include <cstdio>
 
 namespace mivora::x11 {
 namespace {
@@ -34,55 +33,28 @@ const char* button_name(MouseButton button) {
 X11Mouse::X11Mouse(std::shared_ptr<Session> session)
     : session_(std::move(session)), display_(session_->display.get()) {}
 
-X11Mouse::~X11Mouse() {
-    std::lock_guard lock(session_->mutex);
-    try {
-        ErrorTrap trap(display_);
-        for (MouseButton button : {MouseButton::left, MouseButton::right, MouseButton::middle}) {
-            if (downs_[static_cast<std::size_t>(button)] > 0) {
-                XTestFakeButtonEvent(display_, x_button(button), False, CurrentTime);
-            }
-        }
-        trap.sync_and_check("Cannot release the mouse buttons still down");
-        for (MouseButton button : {MouseButton::left, MouseButton::right, MouseButton::middle}) {
-            if (downs_[static_cast<std::size_t>(button)] > 0) session_->guardian->button_up(x_button(button));
-        }
-    } catch (const InputError& e) {
-        std::fprintf(stderr, "Mivora: %s\n", e.what());
-    }
-}
-
 void X11Mouse::press(MouseButton button) {
     std::lock_guard lock(session_->mutex);
     ErrorTrap trap(display_);
-    if (downs_[static_cast<std::size_t>(button)]++ == 0) {
-        session_->guardian->button_down(x_button(button));
-        XTestFakeButtonEvent(display_, x_button(button), True, CurrentTime);
-        XFlush(display_);
-    }
+    XTestFakeButtonEvent(display_, x_button(button), True, CurrentTime);
+    XFlush(display_);
     trap.check([&] { return std::string("Cannot press ") + button_name(button); });
 }
 
 void X11Mouse::release(MouseButton button) {
     std::lock_guard lock(session_->mutex);
-    int& downs = downs_[static_cast<std::size_t>(button)];
-    if (downs == 0 || --downs > 0) return;
     ErrorTrap trap(display_);
     XTestFakeButtonEvent(display_, x_button(button), False, CurrentTime);
     XFlush(display_);
-    session_->guardian->button_up(x_button(button));
     trap.check([&] { return std::string("Cannot release ") + button_name(button); });
 }
 
 void X11Mouse::click(MouseButton button) {
     std::lock_guard lock(session_->mutex);
-    if (downs_[static_cast<std::size_t>(button)] > 0) return;
     ErrorTrap trap(display_);
-    session_->guardian->button_down(x_button(button));
     XTestFakeButtonEvent(display_, x_button(button), True, CurrentTime);
     XTestFakeButtonEvent(display_, x_button(button), False, CurrentTime);
     XFlush(display_);
-    session_->guardian->button_up(x_button(button));
     trap.check([&] { return std::string("Cannot click ") + button_name(button); });
 }
 

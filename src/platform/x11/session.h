@@ -36,7 +36,8 @@ struct Session {
 
     DisplayConnection display;
     std::mutex mutex;
-    // Told of every key, button and lent key code the backend puts down, under `mutex`.
+    // Told of every lent key code, under `mutex`; keys and buttons it hears of from the record of
+    // held input, through make_platform.
     const std::shared_ptr<Guardian> guardian;
 };
 
