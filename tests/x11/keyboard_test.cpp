@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "backend_fixture.h"
+#include "engine/held_input.h"
 #include "platform/x11/keysyms.h"
 
 #include <X11/XKBlib.h>
@@ -174,19 +175,6 @@ TEST_F(KeyboardTest, a_shift_level_character_while_shift_is_held_leaves_shift_do
     keyboard->release(Key::named(NamedKey::shift));
 }
 
-TEST_F(KeyboardTest, a_key_pressed_twice_goes_up_with_its_last_release) {
-    // Two players overlap for a moment when a run is restarted; the first release must not cut
-    // the second player's hold short.
-    const int space = XKeysymToKeycode(test_display->get(), XK_space);
-    keyboard->press(Key::named(NamedKey::space));
-    keyboard->press(Key::named(NamedKey::space));
-    keyboard->release(Key::named(NamedKey::space));
-    ASSERT_TRUE(eventually([&] { return test_display->keys_down() == std::vector<int>{space}; }));
-    keyboard->release(Key::named(NamedKey::space));
-    EXPECT_TRUE(observer->wait_for(XI_RawKeyRelease, space));
-    keyboard->release(Key::named(NamedKey::space));  // one release too many: nothing to do
-}
-
 TEST_F(KeyboardTest, a_tap_types_each_kind_of_key_and_leaves_nothing_down) {
     // The press and the release of a tap go out together: a plain key, a Shift-level character and
     // characters the keymap lacks (whose lent code must still be put back afterwards).
@@ -211,27 +199,20 @@ TEST_F(KeyboardTest, a_tap_types_each_kind_of_key_and_leaves_nothing_down) {
         << "the keyboard mapping was not put back";
 }
 
-TEST_F(KeyboardTest, a_tap_of_a_key_held_down_leaves_it_down) {
-    const int space = XKeysymToKeycode(test_display->get(), XK_space);
-    const int b = XKeysymToKeycode(test_display->get(), XK_b);
-    keyboard->press(Key::named(NamedKey::space));
-    keyboard->tap(Key::named(NamedKey::space));
-    keyboard->tap(Key::character(U'b'));  // sent after the tap: once it is seen, so is all before it
-    ASSERT_TRUE(observer->wait_for(XI_RawKeyRelease, b));
-    for (const auto& e : observer->events())
-        EXPECT_FALSE(e.type == XI_RawKeyRelease && e.detail == space) << "the held key was let go";
-    EXPECT_EQ(test_display->keys_down(), std::vector<int>{space});
-    keyboard->release(Key::named(NamedKey::space));
-}
+// A key pressed twice, released while up or tapped while held: the rules of the record over this
+// keyboard, in the input contract (input_contract_test.cpp).
 
-TEST_F(KeyboardTest, destroying_the_keyboard_releases_held_keys_and_puts_lent_codes_back) {
+TEST_F(KeyboardTest, the_records_end_releases_held_keys_and_the_keyboards_end_puts_lent_codes_back) {
     const std::vector<KeySym> mapping_before = test_display->keyboard_mapping();
-    keyboard->press(Key::named(NamedKey::ctrl));
-    keyboard->press(Key::character(U'€'));
-    keyboard->press(Key::character(U'B'));
-    ASSERT_TRUE(eventually([&] { return test_display->keys_down().size() == 4; }));  // ctrl, €, shift, b
-    keyboard.reset();
+    {
+        HeldInput record(*keyboard, *mouse);
+        record.keyboard().press(Key::named(NamedKey::ctrl));
+        record.keyboard().press(Key::character(U'€'));
+        record.keyboard().press(Key::character(U'B'));
+        ASSERT_TRUE(eventually([&] { return test_display->keys_down().size() == 4; }));  // ctrl, €, shift, b
+    }
     EXPECT_TRUE(eventually([&] { return test_display->keys_down().empty(); }));
+    keyboard.reset();
     EXPECT_EQ(test_display->keyboard_mapping(), mapping_before);
 }
 

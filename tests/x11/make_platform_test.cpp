@@ -18,6 +18,7 @@ TEST(MakePlatform, fills_every_port_but_the_browser_which_qt_supplies) {
     MIVORA_REQUIRE_DISPLAY();
     fake::RecordingDiagnostics diagnostics;
     const Platform platform = make_platform(diagnostics);
+    EXPECT_NE(platform.guardian, nullptr);
     EXPECT_NE(platform.keyboard, nullptr);
     EXPECT_NE(platform.mouse, nullptr);
     EXPECT_NE(platform.screen, nullptr);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "backend_fixture.h"
+#include "engine/held_input.h"
 
 #include <X11/extensions/XInput2.h>
 
@@ -29,7 +30,8 @@ TEST_F(MouseTest, buttons_press_and_release_as_x_buttons_1_3_and_2) {
     }
 }
 
-TEST_F(MouseTest, a_click_presses_and_releases_and_leaves_a_held_button_down) {
+// A click of a held button follows the rule of the record over this mouse: the input contract.
+TEST_F(MouseTest, a_click_presses_and_releases) {
     mouse->click(MouseButton::left);
     mouse->click(MouseButton::middle);
     ASSERT_TRUE(observer->wait_for(XI_RawButtonRelease, 2));
@@ -40,24 +42,14 @@ TEST_F(MouseTest, a_click_presses_and_releases_and_leaves_a_held_button_down) {
         {XI_RawButtonPress, 1}, {XI_RawButtonRelease, 1}, {XI_RawButtonPress, 2}, {XI_RawButtonRelease, 2}};
     EXPECT_EQ(seen, expected);
     EXPECT_EQ(test_display->buttons_down(), 0u);
-
-    // A button the player holds already: a click neither lets it go nor counts against its release.
-    observer->clear();
-    mouse->press(MouseButton::right);
-    mouse->click(MouseButton::right);
-    mouse->click(MouseButton::left);  // sent after: once it is seen, so is all before it
-    ASSERT_TRUE(observer->wait_for(XI_RawButtonRelease, 1));
-    for (const auto& e : observer->events())
-        EXPECT_FALSE(e.type == XI_RawButtonRelease && e.detail == 3) << "the held button was let go";
-    EXPECT_EQ(test_display->buttons_down(), static_cast<unsigned>(Button3Mask));
-    mouse->release(MouseButton::right);
-    EXPECT_TRUE(eventually([&] { return test_display->buttons_down() == 0; }));
 }
 
-TEST_F(MouseTest, destroying_the_mouse_releases_a_held_button) {
-    mouse->press(MouseButton::right);
-    ASSERT_TRUE(eventually([&] { return test_display->buttons_down() == Button3Mask; }));
-    mouse.reset();
+TEST_F(MouseTest, the_records_end_releases_a_held_button) {
+    {
+        HeldInput record(*keyboard, *mouse);
+        record.mouse().press(MouseButton::right);
+        ASSERT_TRUE(eventually([&] { return test_display->buttons_down() == Button3Mask; }));
+    }
     EXPECT_TRUE(eventually([&] { return test_display->buttons_down() == 0; }));
 }
 
