@@ -18,15 +18,31 @@ HeldInput::~HeldInput() {
     }
 }
 
-void HeldInput::RecordedKeyboard::press(Key key) { record_.press(key); }
-void HeldInput::RecordedKeyboard::release(Key key) { record_.release(key); }
-void HeldInput::RecordedKeyboard::tap(Key key) { record_.tap(key); }
-void HeldInput::RecordedMouse::press(MouseButton button) { record_.press(button); }
-void HeldInput::RecordedMouse::release(MouseButton button) { record_.release(button); }
-void HeldInput::RecordedMouse::click(MouseButton button) { record_.tap(button); }
+void HeldInput::RecordedKeyboard::press(Key key) {
+    record_.press(key);
+}
+void HeldInput::RecordedKeyboard::release(Key key) {
+    record_.release(key);
+}
+void HeldInput::RecordedKeyboard::tap(Key key) {
+    record_.tap(key);
+}
+void HeldInput::RecordedMouse::press(MouseButton button) {
+    record_.press(button);
+}
+void HeldInput::RecordedMouse::release(MouseButton button) {
+    record_.release(button);
+}
+void HeldInput::RecordedMouse::click(MouseButton button) {
+    record_.tap(button);
+}
 // Moves hold nothing: they pass straight through, never waiting for a press under way.
-Point HeldInput::RecordedMouse::position() { return record_.platform_mouse_.position(); }
-void HeldInput::RecordedMouse::move_to(Point p) { record_.platform_mouse_.move_to(p); }
+Point HeldInput::RecordedMouse::position() {
+    return record_.platform_mouse_.position();
+}
+void HeldInput::RecordedMouse::move_to(Point p) {
+    record_.platform_mouse_.move_to(p);
+}
 
 void HeldInput::press(Holdable what) {
     std::lock_guard lock(mutex_);

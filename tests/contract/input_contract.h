@@ -38,9 +38,12 @@ inline std::string describe(const Holdable& target) {
         return quoted;
     }
     switch (std::get<MouseButton>(target)) {
-        case MouseButton::left: return "left button";
-        case MouseButton::right: return "right button";
-        case MouseButton::middle: return "middle button";
+        case MouseButton::left:
+            return "left button";
+        case MouseButton::right:
+            return "right button";
+        case MouseButton::middle:
+            return "middle button";
     }
     return "?";
 }
@@ -49,9 +52,15 @@ inline void PrintTo(const Seen& seen, std::ostream* out) {
     *out << (seen.press ? "press " : "release ") << describe(seen.target);
 }
 
-inline std::vector<Seen> press_of(const Holdable& target) { return {{true, target}}; }
-inline std::vector<Seen> release_of(const Holdable& target) { return {{false, target}}; }
-inline std::vector<Seen> tap_of(const Holdable& target) { return {{true, target}, {false, target}}; }
+inline std::vector<Seen> press_of(const Holdable& target) {
+    return {{true, target}};
+}
+inline std::vector<Seen> release_of(const Holdable& target) {
+    return {{false, target}};
+}
+inline std::vector<Seen> tap_of(const Holdable& target) {
+    return {{true, target}, {false, target}};
+}
 inline const std::vector<Seen> nothing;
 
 // What the cases hold: a named key, a character and a button, none of them the worlds' marker.

@@ -26,16 +26,16 @@ protected:
 };
 
 TEST_F(HeldInputTest, tells_the_guardian_of_a_press_before_it_is_sent_and_of_a_release_after) {
-    keyboard.press(key_a);                // event 0
-    keyboard.release(key_a);              // event 1
-    mouse.click(MouseButton::left);       // events 2, 3
-    keyboard.tap(key_b);                  // events 4, 5
-    mouse.press(MouseButton::middle);     // event 6
-    mouse.press(MouseButton::middle);     // held: nothing sent, nothing told
-    keyboard.release(key_c);              // not held: the same
+    keyboard.press(key_a);             // event 0
+    keyboard.release(key_a);           // event 1
+    mouse.click(MouseButton::left);    // events 2, 3
+    keyboard.tap(key_b);               // events 4, 5
+    mouse.press(MouseButton::middle);  // event 6
+    mouse.press(MouseButton::middle);  // held: nothing sent, nothing told
+    keyboard.release(key_c);           // not held: the same
     const std::vector<Report> expected{
-        {true, key_a, 0},  {false, key_a, 2},  {true, MouseButton::left, 2},   {false, MouseButton::left, 4},
-        {true, key_b, 4},  {false, key_b, 6},  {true, MouseButton::middle, 6},
+        {true, key_a, 0}, {false, key_a, 2}, {true, MouseButton::left, 2},   {false, MouseButton::left, 4},
+        {true, key_b, 4}, {false, key_b, 6}, {true, MouseButton::middle, 6},
     };
     EXPECT_EQ(guardian.reports(), expected);
     EXPECT_EQ(fake.log.events().size(), 7u);

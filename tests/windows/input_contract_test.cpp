@@ -41,11 +41,11 @@ public:
         }
         for (const HookedMouse& m : mouse) {
             if (m.order <= settled_ || m.message == WM_MOUSEMOVE) continue;
-            const bool press = m.message == WM_LBUTTONDOWN || m.message == WM_RBUTTONDOWN || m.message == WM_MBUTTONDOWN;
-            const MouseButton button = m.message == WM_LBUTTONDOWN || m.message == WM_LBUTTONUP ? MouseButton::left
-                                       : m.message == WM_RBUTTONDOWN || m.message == WM_RBUTTONUP
-                                           ? MouseButton::right
-                                           : MouseButton::middle;
+            const bool press =
+                m.message == WM_LBUTTONDOWN || m.message == WM_RBUTTONDOWN || m.message == WM_MBUTTONDOWN;
+            const MouseButton button = m.message == WM_LBUTTONDOWN || m.message == WM_LBUTTONUP   ? MouseButton::left
+                                       : m.message == WM_RBUTTONDOWN || m.message == WM_RBUTTONUP ? MouseButton::right
+                                                                                                  : MouseButton::middle;
             seen.push_back({m.order, {press, button}});
         }
         std::sort(seen.begin(), seen.end(), [](const auto& a, const auto& b) { return a.first < b.first; });

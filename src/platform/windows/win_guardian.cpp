@@ -117,7 +117,9 @@ void Guardian::pressing(Key key) noexcept {
     }
 }
 
-void Guardian::released(Key key) noexcept { forget(key); }
+void Guardian::released(Key key) noexcept {
+    forget(key);
+}
 
 void Guardian::pressing(MouseButton button) noexcept {
     try {
@@ -126,7 +128,9 @@ void Guardian::pressing(MouseButton button) noexcept {
     }
 }
 
-void Guardian::released(MouseButton button) noexcept { forget(button); }
+void Guardian::released(MouseButton button) noexcept {
+    forget(button);
+}
 
 void Guardian::note(Target target, std::vector<INPUT> presses) noexcept {
     std::lock_guard lock(mutex_);
@@ -146,7 +150,8 @@ void Guardian::forget(Target target) noexcept {
     noted_.erase(it);
     for (const INPUT& press : presses) {
         const bool shared = std::any_of(noted_.begin(), noted_.end(), [&](const Noted& n) {
-            return std::any_of(n.presses.begin(), n.presses.end(), [&](const INPUT& p) { return same_press(p, press); });
+            return std::any_of(n.presses.begin(), n.presses.end(),
+                               [&](const INPUT& p) { return same_press(p, press); });
         });
         INPUT release;
         if (!shared && undo_of(press, release)) journal_->released(release);

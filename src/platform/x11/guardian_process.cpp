@@ -117,7 +117,8 @@ std::vector<KeyCode> codes_of(const KeyboardMap& map, Key key) {
 void release_keys(::Display* display, const GuardedState& state) {
     std::vector<Key> keys;
     for (const auto& slot : state.keys) {
-        if (const std::uint32_t word = slot.load(std::memory_order_acquire); word != 0) keys.push_back(key_of_word(word));
+        if (const std::uint32_t word = slot.load(std::memory_order_acquire); word != 0)
+            keys.push_back(key_of_word(word));
     }
     if (keys.empty()) return;
     try {

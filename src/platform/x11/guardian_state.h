@@ -19,8 +19,8 @@ struct GuardedState {
     static constexpr std::size_t key_slots = 64;
 
     std::atomic<std::uint32_t> keys[key_slots];  // key_word of a key that may be down; 0: free
-    std::atomic<std::uint8_t> buttons[32];        // 1: the button (by its X number) may be down
-    std::atomic<std::uint8_t> lent[256];          // 1: the key code may carry a lent symbol
+    std::atomic<std::uint8_t> buttons[32];       // 1: the button (by its X number) may be down
+    std::atomic<std::uint8_t> lent[256];         // 1: the key code may carry a lent symbol
 };
 
 // A key as one word, never 0, so that noting it is one store.

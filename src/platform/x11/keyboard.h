@@ -71,7 +71,7 @@ private:
     std::optional<KeyboardMap> map_;
     int xkb_event_base_ = 0;
     Clock::time_point last_read_;  // of the connection, by a flush or by current_map
-    std::array<int, 256> downs_{};  // per key code, the pressed keys on it
+    std::array<int, 256> downs_{};  // per key code, how many pressed keys are on it
     std::vector<Held> held_;
     std::condition_variable restore_wakeup_;
     bool stopping_ = false;

@@ -4,6 +4,7 @@
 
 #include <X11/extensions/XTest.h>
 
+#include <string>
 
 namespace mivora::x11 {
 namespace {
