@@ -5,6 +5,7 @@
 #include "platform/input.h"
 #include "platform/key_listener.h"
 #include "platform/precise_wait.h"
+#include "platform/throttling.h"
 
 #include <memory>
 
@@ -18,6 +19,7 @@ struct Platform {
     std::unique_ptr<KeyListener> key_listener;
     std::unique_ptr<Browser> browser;
     std::unique_ptr<PreciseWait> precise_wait;  // null: the standard library's waits are precise enough
+    std::unique_ptr<Throttling> throttling;  // may be empty: nothing to opt out of
 };
 
 // The real adapters of the platform this build targets; what they cannot do as they should is

@@ -28,6 +28,7 @@ Platform make_platform(Diagnostics& diagnostics) {
     platform.mouse = std::make_unique<x11::X11Mouse>(session);
     platform.screen = std::make_unique<x11::X11Screen>(session);
     platform.key_listener = std::make_unique<x11::X11KeyListener>(own_f12, session->display.name());
+    platform.throttling = std::make_unique<NoThrottling>();
     return platform;
 }
 
