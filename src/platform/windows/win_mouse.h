@@ -3,12 +3,18 @@
 #include "platform/input.h"
 #include "platform/windows/win_guardian.h"
 
+#include <array>
 #include <memory>
+#include <mutex>
+
+#include <windows.h>
 
 namespace mivora::win {
 
 // The mouse through SendInput (buttons) and the cursor functions of user32 (position), in the
-// physical pixels of the virtual screen when the process is per-monitor DPI aware.
+// physical pixels of the virtual screen when the process is per-monitor DPI aware. SendInput
+// presses physical buttons, so a button is mapped through the user's swap setting when pressed;
+// its release goes to the physical button its press went to, even if the setting changed since.
 class WinMouse final : public Mouse {
 public:
     // `guardian`, if any, is kept alive as long as the mouse can press.
@@ -22,12 +28,14 @@ public:
 
 private:
     std::shared_ptr<Guardian> guardian_;
+    std::mutex mutex_;
+    std::array<DWORD, 3> held_{};  // per MouseButton, the flag its press was sent with; 0 when not held
 };
 
-// The primary screen's size from GetSystemMetrics.
+// The monitors, from MonitorFromPoint and GetMonitorInfo.
 class WinScreen final : public Screen {
 public:
-    ScreenSize size() override;
+    Rect bounds_at(Point p) override;
 };
 
 }  // namespace mivora::win
