@@ -6,6 +6,7 @@
 #include "platform/windows/win_keyboard.h"
 #include "platform/windows/win_mouse.h"
 #include "platform/windows/win_precise_wait.h"
+#include "platform/windows/win_throttling.h"
 
 #include <string>
 
@@ -24,6 +25,8 @@ Platform make_platform(Diagnostics& diagnostics) {
     platform.key_listener = std::make_unique<win::WinKeyListener>();
     platform.browser = std::make_unique<win::WinBrowser>();
     platform.precise_wait = std::make_unique<win::WinPreciseWait>();
+    platform.throttling =
+        std::make_unique<win::WinThrottling>([&diagnostics](const std::string& problem) { diagnostics.warn(problem); });
     return platform;
 }
 
