@@ -130,7 +130,7 @@ BOOL CALLBACK add_monitor(HMONITOR, HDC, LPRECT area, LPARAM list) {
 TEST(Screen, each_monitor_is_found_from_a_point_on_it) {
     std::vector<Rect> monitors;
     EnumDisplayMonitors(nullptr, nullptr, add_monitor, reinterpret_cast<LPARAM>(&monitors));
-    if (monitors.size() < 2) GTEST_SKIP() << "one monitor (start the X server with +xinerama and two screens)";
+    if (monitors.size() < 2) GTEST_SKIP() << "one monitor here: Xvfb, with or without +xinerama, gives wine only one";
     WinScreen screen;
     for (const Rect& m : monitors) {
         EXPECT_EQ(screen.bounds_at({m.x + m.width / 2, m.y + m.height / 2}), m);
