@@ -166,10 +166,11 @@ TEST(MouseWorkerMonitors, the_random_walk_stays_on_the_monitor_the_run_started_o
     test::SyncedOut out_buf;
     std::ostream out{&out_buf};
     auto signal = std::make_shared<StopSignal>();
-    std::thread thread([&] { mouse_worker({enabled, *fake.mouse, *fake.platform.screen, settings, random, out}, signal); });
-    const bool moved = fake.log.wait_for(
-        [](auto& ev) { return test::count_type(ev, InputEvent::Type::move) >= 20; },
-        std::chrono::duration_cast<std::chrono::milliseconds>(test::patience));
+    std::thread thread([&] {
+        mouse_worker({enabled, *fake.mouse, *fake.platform.screen, settings, random, out}, signal);
+    });
+    const bool moved = fake.log.wait_for([](auto& ev) { return test::count_type(ev, InputEvent::Type::move) >= 20; },
+                                         std::chrono::duration_cast<std::chrono::milliseconds>(test::patience));
     signal->set();
     thread.join();
     ASSERT_TRUE(moved);

@@ -60,8 +60,8 @@ public:
         const std::wstring program = beside_this_test(L"guardian_hold_helper.exe");
         std::wstring command = L"\"" + program + L"\" " + holds;
         PROCESS_INFORMATION started{};
-        if (CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, TRUE, job ? CREATE_SUSPENDED : 0,
-                           nullptr, nullptr, &startup, &started)) {
+        if (CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, TRUE, job ? CREATE_SUSPENDED : 0, nullptr,
+                           nullptr, &startup, &started)) {
             if (job && !AssignProcessToJobObject(job, started.hProcess)) {
                 TerminateProcess(started.hProcess, 1);
                 CloseHandle(started.hProcess);

@@ -79,8 +79,9 @@ TEST(MouseInjection, with_swapped_buttons_left_is_the_primary_and_a_release_foll
     const auto seen = recorder.wait_for_mouse(10);
     std::vector<WPARAM> messages;
     for (const HookedMouse& m : seen) messages.push_back(m.message);
-    EXPECT_EQ(messages, (std::vector<WPARAM>{WM_RBUTTONDOWN, WM_RBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_MBUTTONDOWN,
-                                             WM_MBUTTONUP, WM_RBUTTONDOWN, WM_RBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP}));
+    EXPECT_EQ(messages,
+              (std::vector<WPARAM>{WM_RBUTTONDOWN, WM_RBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_MBUTTONDOWN,
+                                   WM_MBUTTONUP, WM_RBUTTONDOWN, WM_RBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP}));
 }
 
 TEST(Cursor, moves_where_it_is_put_including_the_screen_corners) {

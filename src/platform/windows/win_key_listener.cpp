@@ -122,7 +122,8 @@ void WinKeyListener::run(const std::function<void(Key)>& on_press,
             fail("the keyboard hook cannot be installed: " + last_error_text());
         } else {
             const ThreadTimer renewal(renew_every_);
-            if (renewal.id() == 0) fail("the keyboard hook cannot be renewed (" + last_error_text() + "); F12 may stop working");
+            if (renewal.id() == 0)
+                fail("the keyboard hook cannot be renewed (" + last_error_text() + "); F12 may stop working");
             bool renewal_failing = false;
             // GetMessage also runs the hook procedure; it returns 0 on WM_QUIT and -1 on failure.
             BOOL got;

@@ -27,7 +27,7 @@ public:
              const std::function<void(const std::string&)>& on_failure) override;
     void stop() override;
 
-    // How often the hook has been installed afresh since run() began.
+    // How often the hook has been installed afresh.
     int renewals() const { return renewals_.load(); }
 
 private:

@@ -25,15 +25,17 @@ constexpr ULONG ignore_timer_resolution = PROCESS_POWER_THROTTLING_IGNORE_TIMER_
 
 WinThrottling::WinThrottling(std::function<void(const std::string&)> report) : report_(std::move(report)) {
     if (!report_) {
-        report_ = [](const std::string& problem) {
-            std::cerr << "mivora: warning: " << problem << '\n';
-        };
+        report_ = [](const std::string& problem) { std::cerr << "mivora: warning: " << problem << '\n'; };
     }
 }
 
-void WinThrottling::opt_out() { apply(true); }
+void WinThrottling::opt_out() {
+    apply(true);
+}
 
-void WinThrottling::allow() { apply(false); }
+void WinThrottling::allow() {
+    apply(false);
+}
 
 void WinThrottling::apply(bool opt_out) {
     const SetProcessInformationFunction set = set_process_information();

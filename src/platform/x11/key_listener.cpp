@@ -129,7 +129,8 @@ void X11KeyListener::run(const std::function<void(Key)>& on_press,
         if (stopped_) break;
         if (XEventsQueued(display, QueuedAlready) > 0) continue;
         pollfd fds[2] = {{x_fd, POLLIN, 0}, {wake_fd_, POLLIN, 0}};
-        if (poll(fds, 2, -1) < 0 && errno != EINTR) return fail(std::string("waiting for key presses failed: ") + std::strerror(errno));
+        if (poll(fds, 2, -1) < 0 && errno != EINTR)
+            return fail(std::string("waiting for key presses failed: ") + std::strerror(errno));
         // A broken connection is left to XEventsQueued, which hands it to the process's I/O error handler.
     }
 }
