@@ -22,6 +22,11 @@ struct Platform {
     std::unique_ptr<Throttling> throttling;  // may be empty: nothing to opt out of
 };
 
+// Where the system leaves a windowed program's standard output and error unconnected (Windows),
+// connects them to the console of the terminal it was started from, if any. Call first in main,
+// before anything is written.
+void connect_standard_streams();
+
 // The real adapters of the platform this build targets; what they cannot do as they should is
 // reported to `diagnostics`. Throws InputError when the input backend cannot be opened (no display).
 Platform make_platform(Diagnostics& diagnostics);

@@ -162,13 +162,11 @@ TEST(MouseWorkerMonitors, the_random_walk_stays_on_the_monitor_the_run_started_o
     settings.mouse_pattern_var.set(MousePattern::random);
     settings.mouse_speed_var.set(100);
     Random random{7};
-    std::atomic<bool> enabled{true};
     test::SyncedOut out_buf;
     std::ostream out{&out_buf};
+    ProblemLog problems{out, out};
     auto signal = std::make_shared<StopSignal>();
-    std::thread thread([&] {
-        mouse_worker({enabled, *fake.mouse, *fake.platform.screen, settings, random, out}, signal);
-    });
+    std::thread thread([&] { mouse_worker({*fake.mouse, *fake.platform.screen, settings, random, problems}, signal); });
     const bool moved = fake.log.wait_for([](auto& ev) { return test::count_type(ev, InputEvent::Type::move) >= 20; },
                                          std::chrono::duration_cast<std::chrono::milliseconds>(test::patience));
     signal->set();

@@ -118,15 +118,16 @@ TEST_F(RunControlTest, a_listener_that_cannot_watch_f12_says_why_and_the_enable_
     add_key("a", "0.01");
     fake.key_listener->fail_with("no keyboard hook: access denied");
     app.start_hotkey_listener();
-    ASSERT_TRUE(out_buf.wait_for_lines(1));
-    EXPECT_EQ(out_buf.text(), "F12 is not available: no keyboard hook: access denied\n");
+    ASSERT_TRUE(err_buf.wait_for_lines(1));
+    EXPECT_EQ(err_buf.text(), "mivora: F12 is not available: no keyboard hook: access denied\n");
+    EXPECT_EQ(problems.status_text(), "F12 is not available: no keyboard hook: access denied");
     app.enable();
     EXPECT_TRUE(wait_for_events([](auto& ev) { return !ev.empty(); }));
 }
 
 TEST_F(RunControlTest, power_throttling_is_opted_out_of_exactly_while_a_run_is_active) {
-    app.settings.mouse_enabled_var.set(false);
-    app.settings.repeat_var.set(false);
+    app.settings().mouse_enabled_var.set(false);
+    app.settings().repeat_var.set(false);
     add_key("a", "0");
     EXPECT_FALSE(fake.throttling->opted_out);
 

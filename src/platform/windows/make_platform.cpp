@@ -1,5 +1,6 @@
 #include "platform/platform.h"
 
+#include "platform/windows/console.h"
 #include "platform/windows/win_browser.h"
 #include "platform/windows/win_guardian.h"
 #include "platform/windows/win_key_listener.h"
@@ -11,6 +12,10 @@
 #include <string>
 
 namespace mivora {
+
+void connect_standard_streams() {
+    win::attach_parent_console();
+}
 
 Platform make_platform(Diagnostics& diagnostics) {
     std::string problem;

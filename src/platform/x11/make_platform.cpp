@@ -13,6 +13,9 @@
 
 namespace mivora {
 
+// A program started from a terminal already writes to it.
+void connect_standard_streams() {}
+
 // The browser is left empty: on Linux the Qt layer opens addresses.
 Platform make_platform(Diagnostics& diagnostics) {
     // The guardian is forked first, while the process has a single thread and no connection.

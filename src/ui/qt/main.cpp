@@ -14,16 +14,10 @@
 
 #include <iostream>
 
-#ifdef _WIN32
-#include "platform/windows/console.h"
-#endif
-
 int main(int argc, char** argv) {
     using namespace mivora;
-#ifdef _WIN32
     // Before anything is written, so that the lines reach the terminal Mivora was started from.
-    win::attach_parent_console();
-#endif
+    connect_standard_streams();
 
     // The input backend comes first: without a display Qt would abort with its own diagnostics, and
     // the user should read one plain line instead.
