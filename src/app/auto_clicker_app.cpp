@@ -16,9 +16,11 @@ AutoClickerApp::AutoClickerApp(Platform& platform, Poster& poster, ProblemLog& p
       run_(view_, sequence_, settings_.mouse_enabled_var,
            {[this](auto signal) { action_worker(std::move(signal)); },
             [this](auto signal) { mouse_worker(std::move(signal)); }},
-           platform.precise_wait.get()),
+           platform.precise_wait.get(), platform.throttling.get()),
       // F12 lets a hold go from the listener's own thread; the UI thread then disables the run.
-      hotkey_(*platform.key_listener, poster, [this] { toggle_enable(); }, [this] { run_.stop_at_once(); }) {}
+      hotkey_(
+          *platform.key_listener, poster, [this] { toggle_enable(); }, [this] { run_.stop_at_once(); },
+          [this](const std::string& reason) { problems_.warn("F12 is not available: " + reason); }) {}
 
 AutoClickerApp::~AutoClickerApp() { shut_down(); }
 

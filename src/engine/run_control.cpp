@@ -5,12 +5,13 @@
 namespace mivora {
 
 RunControl::RunControl(RunView& view, const std::vector<Action>& sequence, const BoolSetting& mouse_enabled,
-                       Workers workers, PreciseWait* precise)
+                       Workers workers, PreciseWait* precise, Throttling* throttling)
     : view_(view),
       sequence_(sequence),
       mouse_enabled_(mouse_enabled),
       bodies_(std::move(workers)),
       precise_(precise),
+      throttling_(throttling),
       stop_event_(std::make_shared<StopSignal>()) {
     stop_event_->set();  // no run is active
 }
@@ -39,6 +40,8 @@ void RunControl::enable() {
         return;
     }
     ui_.enabled = true;
+    // Before the workers, so that their first waits are already precise.
+    if (throttling_) throttling_->opt_out();
     auto signal = make_stop_signal(precise_);
     {
         std::lock_guard lock(signal_mutex_);
@@ -65,6 +68,7 @@ void RunControl::enable() {
 void RunControl::disable() {
     ui_.enabled = false;
     stop_at_once();
+    if (throttling_) throttling_->allow();
     view_.show_run_look(stopped_look);
 }
 

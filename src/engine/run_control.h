@@ -4,6 +4,7 @@
 #include "model/settings.h"
 #include "engine/stop_signal.h"
 #include "engine/worker_threads.h"
+#include "platform/throttling.h"
 #include "platform/views.h"
 
 #include <functional>
@@ -26,9 +27,9 @@ public:
     };
 
     // `precise` makes the runs' stop signals when the platform has finer waits than the standard
-    // library's; it may be null.
+    // library's; `throttling` is opted out of while a run is active. Either may be null.
     RunControl(RunView& view, const std::vector<Action>& sequence, const BoolSetting& mouse_enabled, Workers workers,
-               PreciseWait* precise = nullptr);
+               PreciseWait* precise = nullptr, Throttling* throttling = nullptr);
     ~RunControl();  // stops the run and joins every worker
 
     void toggle_enable();
@@ -62,6 +63,7 @@ private:
     const BoolSetting& mouse_enabled_;
     Workers bodies_;
     PreciseWait* precise_;
+    Throttling* throttling_;
     UiThreadState ui_;
     // Replaced by the UI thread, set from any thread: always under signal_mutex_.
     mutable std::mutex signal_mutex_;

@@ -18,10 +18,12 @@ void report(const MouseContext& ctx, const std::string& message) {
 
 void mouse_worker(const MouseContext& ctx, std::shared_ptr<StopSignal> signal) {
     PatternState state;
-    ScreenSize screen;
+    Rect monitor;
     try {
         state.center = ctx.mouse.position();
-        screen = ctx.screen.size();
+        // The monitor the run starts on: the walk stays there even when the user carries the cursor
+        // elsewhere, rather than being pulled onto the primary one.
+        monitor = ctx.screen.bounds_at(state.center);
     } catch (const std::exception& e) {
         // Without a start point or a screen there is nothing to draw; the run itself goes on.
         report(ctx, e.what());
@@ -42,7 +44,7 @@ void mouse_worker(const MouseContext& ctx, std::shared_ptr<StopSignal> signal) {
             case MousePattern::random: {
                 const auto dx = ctx.random.uniform_int(-speed, speed);
                 const auto dy = ctx.random.uniform_int(-speed, speed);
-                ctx.mouse.move_to(random_walk_step(ctx.mouse.position(), dx, dy, screen));
+                ctx.mouse.move_to(random_walk_step(ctx.mouse.position(), dx, dy, monitor));
                 break;
             }
             case MousePattern::circle:

@@ -30,10 +30,13 @@ std::int64_t mul_mod(std::int64_t a, std::int64_t b, std::int64_t m) {
 
 }  // namespace
 
-Point random_walk_step(Point current, std::int64_t dx, std::int64_t dy, ScreenSize screen) {
-    const std::int64_t x = std::clamp<std::int64_t>(current.x + dx, 0, std::max(0, screen.width - 1));
-    const std::int64_t y = std::clamp<std::int64_t>(current.y + dy, 0, std::max(0, screen.height - 1));
-    return {static_cast<int>(x), static_cast<int>(y)};
+Point random_walk_step(Point current, std::int64_t dx, std::int64_t dy, Rect monitor) {
+    const std::int64_t left = monitor.x;
+    const std::int64_t top = monitor.y;
+    const std::int64_t right = left + std::max(1, monitor.width) - 1;
+    const std::int64_t bottom = top + std::max(1, monitor.height) - 1;
+    return {to_int_clamped(std::clamp<std::int64_t>(current.x + dx, left, right)),
+            to_int_clamped(std::clamp<std::int64_t>(current.y + dy, top, bottom))};
 }
 
 Point circle_step(PatternState& state, int speed, int radius) {

@@ -14,8 +14,8 @@ struct PatternState {
     std::int64_t step_count = 0;
 };
 
-// One step of the random walk from `current` by (dx, dy), kept on the screen.
-Point random_walk_step(Point current, std::int64_t dx, std::int64_t dy, ScreenSize screen);
+// One step of the random walk from `current` by (dx, dy), kept on `monitor`.
+Point random_walk_step(Point current, std::int64_t dx, std::int64_t dy, Rect monitor);
 
 // Advances the angle by speed / radius and returns the point on the circle, truncated toward zero.
 Point circle_step(PatternState& state, int speed, int radius);

@@ -19,10 +19,16 @@ struct Point {
     friend constexpr bool operator==(const Point&, const Point&) = default;
 };
 
-struct ScreenSize {
+// A screen area in the pixels of the whole desktop: x to the right and y downward from the primary
+// screen's top-left corner, so a monitor left of or above the primary one has a negative origin.
+struct Rect {
+    int x = 0;
+    int y = 0;
     int width = 0;
     int height = 0;
-    friend constexpr bool operator==(const ScreenSize&, const ScreenSize&) = default;
+    int right() const { return x + width - 1; }  // the last column inside
+    int bottom() const { return y + height - 1; }
+    friend constexpr bool operator==(const Rect&, const Rect&) = default;
 };
 
 // The keyboard side of the input backend: a plain sender that sends what it is told and keeps no
@@ -67,11 +73,12 @@ public:
     virtual void move_to(Point p) = 0;
 };
 
-// The primary screen. Throws InputError when its size cannot be read.
+// The monitors of the desktop. Throws InputError when they cannot be read.
 class Screen {
 public:
     virtual ~Screen() = default;
-    virtual ScreenSize size() = 0;
+    // The monitor that shows `p`, or the one nearest to it when no monitor does.
+    virtual Rect bounds_at(Point p) = 0;
 };
 
 }  // namespace mivora

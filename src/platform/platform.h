@@ -6,6 +6,7 @@
 #include "platform/input.h"
 #include "platform/key_listener.h"
 #include "platform/precise_wait.h"
+#include "platform/throttling.h"
 
 #include <memory>
 
@@ -22,7 +23,13 @@ struct Platform {
     std::unique_ptr<KeyListener> key_listener;
     std::unique_ptr<Browser> browser;
     std::unique_ptr<PreciseWait> precise_wait;  // null: the standard library's waits are precise enough
+    std::unique_ptr<Throttling> throttling;  // may be empty: nothing to opt out of
 };
+
+// Where the system leaves a windowed program's standard output and error unconnected (Windows),
+// connects them to the console of the terminal it was started from, if any. Call first in main,
+// before anything is written.
+void connect_standard_streams();
 
 // The real adapters of the platform this build targets; what they cannot do as they should is
 // reported to `diagnostics`. Throws InputError when the input backend cannot be opened (no display).

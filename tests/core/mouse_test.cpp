@@ -63,16 +63,33 @@ TEST(CirclePattern, advances_by_speed_over_radius_and_truncates_toward_zero) {
     EXPECT_EQ(circle_step(left, 10, 100).x, -31) << "10 + 100 cos(2.0) = -31.6 truncates toward zero";
 }
 
-TEST(RandomPattern, stays_on_the_screen_and_pulls_back_a_cursor_that_is_off_it) {
-    const ScreenSize screen{1280, 1024};
-    const std::tuple<Point, int, int, Point> cases[] = {
-        {{0, 0}, -15, -15, {0, 0}},
-        {{1279, 1023}, 15, 15, {1279, 1023}},
-        {{5, 1020}, -10, 10, {0, 1023}},
-        {{-400, 5000}, 3, -3, {0, 1023}},
-        {{600, 600}, -7, 9, {593, 609}},
+TEST(RandomPattern, stays_on_its_monitor_and_pulls_back_a_cursor_that_is_off_it) {
+    const Rect primary{0, 0, 1280, 1024};
+    // A monitor left of and above the primary one: every coordinate on it is negative.
+    const Rect left_above{-1920, -1080, 1920, 1080};
+    const std::tuple<Rect, Point, int, int, Point> cases[] = {
+        {primary, {0, 0}, -15, -15, {0, 0}},
+        {primary, {1279, 1023}, 15, 15, {1279, 1023}},
+        {primary, {5, 1020}, -10, 10, {0, 1023}},
+        {primary, {-400, 5000}, 3, -3, {0, 1023}},
+        {primary, {600, 600}, -7, 9, {593, 609}},
+        {left_above, {-1000, -500}, -7, 9, {-1007, -491}},
+        {left_above, {-1920, -1080}, -15, -15, {-1920, -1080}},
+        {left_above, {-3, -2}, 15, 15, {-1, -1}},
+        {left_above, {200, 300}, 0, 0, {-1, -1}},
     };
-    for (const auto& [from, dx, dy, to] : cases) EXPECT_EQ(random_walk_step(from, dx, dy, screen), to);
+    for (const auto& [monitor, from, dx, dy, to] : cases)
+        EXPECT_EQ(random_walk_step(from, dx, dy, monitor), to) << from.x << "," << from.y << " by " << dx << "," << dy;
+}
+
+TEST(FakeScreen, gives_the_monitor_under_a_point_or_the_nearest_one) {
+    const Rect primary{0, 0, 1280, 1024};
+    const Rect left{-1920, -200, 1920, 1080};
+    fake::FakeScreen screen({primary, left});
+    EXPECT_EQ(screen.bounds_at({10, 10}), primary);
+    EXPECT_EQ(screen.bounds_at({-1, 0}), left);
+    EXPECT_EQ(screen.bounds_at({-5000, 0}), left);
+    EXPECT_EQ(screen.bounds_at({5000, -3000}), primary);
 }
 
 class MouseWorker : public ::testing::Test {
@@ -98,7 +115,7 @@ protected:
                                  std::chrono::duration_cast<std::chrono::milliseconds>(test::patience));
     }
 
-    fake::FakePlatform fake{{1280, 1024}};
+    fake::FakePlatform fake{{Rect{0, 0, 1280, 1024}}};
     Settings settings;
     Random random{99};
     test::SyncedOut out_buf;
@@ -135,6 +152,31 @@ TEST_F(MouseWorker, keeps_the_center_and_each_pattern_counter_across_pattern_cha
     }
     EXPECT_GE(square.step_count, 3);
     EXPECT_GT(circle.angle, 0.0);
+}
+
+TEST(MouseWorkerMonitors, the_random_walk_stays_on_the_monitor_the_run_started_on_at_negative_coordinates) {
+    // The primary monitor, and one to its left whose coordinates are all negative.
+    fake::FakePlatform fake{{Rect{0, 0, 1280, 1024}, Rect{-1920, 0, 1920, 1080}}};
+    fake.mouse->set_position({-5, 1075});  // the bottom-right corner of the left monitor
+    Settings settings;
+    settings.mouse_pattern_var.set(MousePattern::random);
+    settings.mouse_speed_var.set(100);
+    Random random{7};
+    test::SyncedOut out_buf;
+    std::ostream out{&out_buf};
+    ProblemLog problems{out, out};
+    auto signal = std::make_shared<StopSignal>();
+    std::thread thread([&] { mouse_worker({*fake.mouse, *fake.platform.screen, settings, random, problems}, signal); });
+    const bool moved = fake.log.wait_for([](auto& ev) { return test::count_type(ev, InputEvent::Type::move) >= 20; },
+                                         std::chrono::duration_cast<std::chrono::milliseconds>(test::patience));
+    signal->set();
+    thread.join();
+    ASSERT_TRUE(moved);
+    for (const auto& e : fake.log.events()) {
+        const Point p = std::get<Point>(e.target);
+        EXPECT_TRUE(p.x >= -1920 && p.x <= -1 && p.y >= 0 && p.y <= 1079) << p.x << "," << p.y;
+    }
+    EXPECT_EQ(out_buf.text(), "");
 }
 
 TEST_F(MouseWorker, none_holds_still_and_resumes_when_switched_back) {

@@ -114,6 +114,41 @@ TEST_F(RunControlTest, f12_with_nothing_to_do_shows_the_warning) {
     EXPECT_EQ(view.warnings.front().title, "Nothing to do");
 }
 
+TEST_F(RunControlTest, a_listener_that_cannot_watch_f12_says_why_and_the_enable_button_still_works) {
+    add_key("a", "0.01");
+    fake.key_listener->fail_with("no keyboard hook: access denied");
+    app.start_hotkey_listener();
+    ASSERT_TRUE(err_buf.wait_for_lines(1));
+    EXPECT_EQ(err_buf.text(), "mivora: F12 is not available: no keyboard hook: access denied\n");
+    EXPECT_EQ(problems.status_text(), "F12 is not available: no keyboard hook: access denied");
+    app.enable();
+    EXPECT_TRUE(wait_for_events([](auto& ev) { return !ev.empty(); }));
+}
+
+TEST_F(RunControlTest, power_throttling_is_opted_out_of_exactly_while_a_run_is_active) {
+    app.settings().mouse_enabled_var.set(false);
+    app.settings().repeat_var.set(false);
+    add_key("a", "0");
+    EXPECT_FALSE(fake.throttling->opted_out);
+
+    app.enable();
+    EXPECT_TRUE(fake.throttling->opted_out);
+    app.disable();
+    EXPECT_FALSE(fake.throttling->opted_out);
+    ASSERT_TRUE(workers_finish());
+
+    // A run without repeat ends by itself, and throttling comes back with its end.
+    app.enable();
+    EXPECT_TRUE(fake.throttling->opted_out);
+    ASSERT_TRUE(pump_until([&] { return !app.enabled(); }));
+    EXPECT_FALSE(fake.throttling->opted_out);
+
+    // Nothing to do: no run, nothing opted out of.
+    app.clear_sequence();
+    app.enable();
+    EXPECT_FALSE(fake.throttling->opted_out);
+}
+
 TEST_F(RunControlTest, closing_during_a_hold_releases_the_key_before_shut_down_returns) {
     app.settings().mouse_enabled_var.set(false);
     add_key("a", "inf");

@@ -87,7 +87,7 @@ private:
 // A key listener that, once fired, reports F12 presses as fast as its thread can post them.
 class F12Burst final : public KeyListener {
 public:
-    void run(const std::function<void(Key)>& on_press) override {
+    void run(const std::function<void(Key)>& on_press, const std::function<void(const std::string&)>&) override {
         std::unique_lock lock(mutex_);
         changed_.wait(lock, [this] { return stopped_ || to_fire_ > 0; });
         for (; to_fire_ > 0 && !stopped_; --to_fire_) {

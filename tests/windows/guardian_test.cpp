@@ -1,12 +1,18 @@
+#include "platform/windows/win_guardian.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include <windows.h>
+
+// After windows.h, which it needs.
+#include <tlhelp32.h>
 
 namespace mivora::win::test {
 namespace {
@@ -37,7 +43,8 @@ std::wstring beside_this_test(const wchar_t* name) {
 // was asked to hold.
 class Holder {
 public:
-    explicit Holder(const std::wstring& holds) {
+    // `job`, if given, gets the helper before it runs.
+    explicit Holder(const std::wstring& holds, HANDLE job = nullptr) {
         SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
         HANDLE child_in = nullptr, child_out = nullptr;
         CreatePipe(&child_in, &input_, &inheritable, 0);
@@ -53,10 +60,16 @@ public:
         const std::wstring program = beside_this_test(L"guardian_hold_helper.exe");
         std::wstring command = L"\"" + program + L"\" " + holds;
         PROCESS_INFORMATION started{};
-        if (CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                           &started)) {
+        if (CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, TRUE, job ? CREATE_SUSPENDED : 0, nullptr,
+                           nullptr, &startup, &started)) {
+            if (job && !AssignProcessToJobObject(job, started.hProcess)) {
+                TerminateProcess(started.hProcess, 1);
+                CloseHandle(started.hProcess);
+            } else {
+                process_ = started.hProcess;
+            }
+            if (job) ResumeThread(started.hThread);
             CloseHandle(started.hThread);
-            process_ = started.hProcess;
         }
         CloseHandle(child_in);
         CloseHandle(child_out);
@@ -166,6 +179,111 @@ TEST_F(Guardian, goes_when_the_process_ends_normally) {
     // The helper never released F5; the platform's end hands it to the guardian, which does.
     EXPECT_TRUE(eventually([&] { return nothing_down(); }));
     EXPECT_TRUE(eventually([&] { return process_gone(holder.guardian()); }));
+}
+
+// A job like a terminal's or a launcher's, whose end takes every process in it along.
+class KillingJob {
+public:
+    explicit KillingJob(bool breakaway_allowed) : job_(CreateJobObjectW(nullptr, nullptr)) {
+        JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+        limits.BasicLimitInformation.LimitFlags =
+            JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE | (breakaway_allowed ? JOB_OBJECT_LIMIT_BREAKAWAY_OK : 0);
+        if (job_ && !SetInformationJobObject(job_, JobObjectExtendedLimitInformation, &limits, sizeof limits)) {
+            CloseHandle(job_);
+            job_ = nullptr;
+        }
+    }
+    ~KillingJob() { end(); }
+    KillingJob(const KillingJob&) = delete;
+    KillingJob& operator=(const KillingJob&) = delete;
+    HANDLE get() const { return job_; }
+    void end() {
+        if (job_) CloseHandle(job_);
+        job_ = nullptr;
+    }
+
+private:
+    HANDLE job_;
+};
+
+// The terminal Mivora was started from closes: its job ends Mivora at once, but the guardian left the
+// job and releases what Mivora held.
+TEST_F(Guardian, leaves_its_parents_job_and_outlives_it) {
+    KillingJob job(true);
+    ASSERT_NE(job.get(), nullptr);
+    Holder holder(holds, job.get());
+    ASSERT_NE(holder.process(), nullptr) << "guardian_hold_helper.exe did not start in the job";
+    ASSERT_NE(holder.guardian(), 0u) << "no guardian process";
+    ASSERT_TRUE(down('A') && down(VK_F5) && down(VK_LBUTTON));
+
+    job.end();
+    ASSERT_EQ(WaitForSingleObject(holder.process(), 10000), WAIT_OBJECT_0) << "the job did not end the helper";
+    EXPECT_TRUE(eventually([&] { return nothing_down(); })) << "the guardian went with the job";
+    EXPECT_TRUE(eventually([&] { return process_gone(holder.guardian()); }));
+}
+
+// A job that forbids leaving it still gets a guardian, inside the job.
+TEST_F(Guardian, starts_inside_a_job_that_forbids_leaving_it) {
+    KillingJob job(false);
+    ASSERT_NE(job.get(), nullptr);
+    Holder holder(L"key:f5", job.get());
+    ASSERT_NE(holder.process(), nullptr);
+    EXPECT_NE(holder.guardian(), 0u) << "no guardian when breaking away is refused";
+    holder.finish();
+    ASSERT_EQ(WaitForSingleObject(holder.process(), 10000), WAIT_OBJECT_0);
+    EXPECT_TRUE(eventually([&] { return nothing_down(); }));
+}
+
+std::vector<DWORD> child_processes_named(const wchar_t* name) {
+    std::vector<DWORD> found;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return found;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
+        if (entry.th32ParentProcessID == GetCurrentProcessId() && std::wstring_view(entry.szExeFile) == name &&
+            !process_gone(entry.th32ProcessID))
+            found.push_back(entry.th32ProcessID);
+    }
+    CloseHandle(snapshot);
+    return found;
+}
+
+TEST(GuardianStart, a_guardian_that_does_not_get_ready_is_a_problem_and_does_not_stay) {
+    const struct {
+        const wchar_t* program;
+        std::string problem;
+    } cases[] = {
+        {L"staying_guardian.exe", "it did not say it was ready within 5 s"},
+        {L"quitting_guardian.exe", "it ended before it was ready (exit code 3)"},
+    };
+    for (const auto& c : cases) {
+        std::string problem;
+        EXPECT_EQ(mivora::win::Guardian::start(beside_this_test(c.program), problem), nullptr);
+        EXPECT_EQ(problem, c.problem);
+        EXPECT_TRUE(eventually([&] { return child_processes_named(c.program).empty(); }))
+            << "a guardian that was given up on still runs";
+    }
+}
+
+// Every handle of this process that a child started with inheritance would get.
+std::vector<HANDLE> inheritable_handles() {
+    std::vector<HANDLE> found;
+    for (ULONG_PTR value = 4; value < 0x4000; value += 4) {
+        DWORD flags = 0;
+        const auto handle = reinterpret_cast<HANDLE>(value);
+        if (GetHandleInformation(handle, &flags) && (flags & HANDLE_FLAG_INHERIT)) found.push_back(handle);
+    }
+    return found;
+}
+
+// The browser the footer opens is such a child.
+TEST(GuardianStart, leaves_no_handle_inheritable) {
+    const std::vector<HANDLE> before = inheritable_handles();
+    std::string problem;
+    const auto guardian = mivora::win::Guardian::start(beside_this_test(L"mivora-guardian.exe"), problem);
+    ASSERT_NE(guardian, nullptr) << problem;
+    EXPECT_EQ(inheritable_handles(), before);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 
 #include <atomic>
 #include <future>
+#include <string>
+#include <thread>
 
 namespace mivora::win::test {
 namespace {
@@ -14,14 +16,18 @@ namespace {
 // The listener on its own thread, counting the F12 presses it reports.
 class RunningListener {
 public:
-    RunningListener() {
+    explicit RunningListener(std::chrono::milliseconds renew_every = WinKeyListener::default_renewal)
+        : listener(renew_every) {
         thread_ = std::thread([this] {
-            listener.run([this](Key key) {
-                if (key == Key::named(NamedKey::f12))
-                    ++f12_presses;
-                else
-                    ++other_presses;
-            });
+            listener.run(
+                [this](Key key) {
+                    priority = GetThreadPriority(GetCurrentThread());
+                    if (key == Key::named(NamedKey::f12))
+                        ++f12_presses;
+                    else
+                        ++other_presses;
+                },
+                [this](const std::string&) { ++failures; });
             returned = true;
         });
     }
@@ -45,6 +51,8 @@ public:
     WinKeyListener listener;
     std::atomic<int> f12_presses{0};
     std::atomic<int> other_presses{0};
+    std::atomic<int> failures{0};
+    std::atomic<int> priority{THREAD_PRIORITY_ERROR_RETURN};  // of the thread that reported last
     std::atomic<bool> returned{false};
 
 private:
@@ -84,6 +92,45 @@ TEST(KeyListener, reports_a_held_f12_once_and_no_other_key) {
     EXPECT_EQ(running.other_presses, 0);
 }
 
+TEST(KeyListener, the_hook_thread_runs_at_time_critical_priority) {
+    RunningListener running;
+    ASSERT_TRUE(running.wait_until_listening());
+    EXPECT_EQ(running.priority, THREAD_PRIORITY_TIME_CRITICAL);
+}
+
+// The renewal swaps hooks under a stream of presses: none may fall between the old hook and the new
+// one, and none may be reported by both.
+TEST(KeyListener, renewing_the_hook_loses_no_press_and_reports_none_twice) {
+    RunningListener running(std::chrono::milliseconds(15));
+    ASSERT_TRUE(running.wait_until_listening());
+    ASSERT_TRUE(eventually([&] { return running.listener.renewals() >= 3; })) << "the hook is never renewed";
+    const int before = running.f12_presses;
+    const int renewals_before = running.listener.renewals();
+
+    constexpr int taps = 40;
+    for (int i = 0; i < taps; ++i) {
+        send_untagged_key(VK_F12, false);
+        send_untagged_key(VK_F12, true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(4));
+    }
+    ASSERT_TRUE(eventually([&] { return running.f12_presses >= before + taps; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(running.f12_presses, before + taps);
+    EXPECT_GT(running.listener.renewals(), renewals_before) << "no renewal happened during the presses";
+    EXPECT_EQ(running.failures, 0);
+}
+
+TEST(KeyListener, a_second_run_at_the_same_time_says_why_it_cannot_listen) {
+    RunningListener running;
+    ASSERT_TRUE(running.wait_until_listening());
+    std::string reason;
+    auto second = std::async(std::launch::async,
+                             [&] { running.listener.run([](Key) {}, [&](const std::string& why) { reason = why; }); });
+    ASSERT_EQ(second.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    EXPECT_EQ(reason, "F12 is already being watched by another thread");
+    EXPECT_EQ(running.failures, 0);
+}
+
 TEST(KeyListener, stop_ends_a_running_listener) {
     auto running = std::make_unique<RunningListener>();
     ASSERT_TRUE(running->wait_until_listening());
@@ -94,11 +141,15 @@ TEST(KeyListener, stop_ends_a_running_listener) {
 TEST(KeyListener, stop_before_run_makes_run_return_at_once) {
     WinKeyListener listener;
     listener.stop();
-    auto done = std::async(std::launch::async, [&] { listener.run([](Key) {}); });
+    int failures = 0;
+    auto done =
+        std::async(std::launch::async, [&] { listener.run([](Key) {}, [&](const std::string&) { ++failures; }); });
     EXPECT_EQ(done.wait_for(std::chrono::seconds(5)), std::future_status::ready);
     if (done.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
         listener.stop();
     }
+    done.wait();
+    EXPECT_EQ(failures, 0) << "a stop is no failure";
 }
 
 }  // namespace

@@ -153,19 +153,28 @@ TEST_F(KeyListenerTest, f12_is_reported_while_another_client_grabs_the_keyboard)
 
 TEST_F(KeyListenerTest, stop_makes_run_return_promptly) {
     EXPECT_TRUE(listener->stop());
+    EXPECT_TRUE(listener->failures().empty()) << "a stop is no failure";
 }
 
 TEST(KeyListener, stop_before_run_makes_run_return_at_once) {
     X11KeyListener listener(std::make_shared<SyntheticPresses>());
     listener.stop();
-    auto finished = std::async(std::launch::async, [&] { listener.run([](Key) {}); });
-    EXPECT_EQ(finished.wait_for(patience), std::future_status::ready);
+    std::vector<std::string> failures;
+    auto finished = std::async(std::launch::async, [&] {
+        listener.run([](Key) {}, [&](const std::string& reason) { failures.push_back(reason); });
+    });
+    ASSERT_EQ(finished.wait_for(patience), std::future_status::ready);
+    EXPECT_TRUE(failures.empty()) << "a stop is no failure";
 }
 
-TEST(KeyListener, run_returns_quietly_when_the_display_cannot_be_opened) {
+TEST(KeyListener, run_says_why_when_the_display_cannot_be_opened) {
     X11KeyListener listener(std::make_shared<SyntheticPresses>(), ":4095");
-    auto finished = std::async(std::launch::async, [&] { listener.run([](Key) {}); });
-    EXPECT_EQ(finished.wait_for(patience), std::future_status::ready);
+    std::vector<std::string> failures;
+    auto finished = std::async(std::launch::async, [&] {
+        listener.run([](Key) {}, [&](const std::string& reason) { failures.push_back(reason); });
+    });
+    ASSERT_EQ(finished.wait_for(patience), std::future_status::ready);
+    EXPECT_EQ(failures, (std::vector<std::string>{"Cannot open the X display \":4095\""}));
 }
 
 // An Xvfb of the test's own with two screens.

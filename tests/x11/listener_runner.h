@@ -17,13 +17,18 @@ class ListenerRunner {
 public:
     explicit ListenerRunner(KeyListener& listener) : listener_(listener) {
         finished_ = std::async(std::launch::async, [this] {
-            listener_.run([this](Key key) {
-                {
+            listener_.run(
+                [this](Key key) {
+                    {
+                        std::lock_guard lock(mutex_);
+                        reports_.push_back(key);
+                    }
+                    reported_.notify_all();
+                },
+                [this](const std::string& reason) {
                     std::lock_guard lock(mutex_);
-                    reports_.push_back(key);
-                }
-                reported_.notify_all();
-            });
+                    failures_.push_back(reason);
+                });
         });
     }
 
@@ -54,6 +59,11 @@ public:
         return reports_;
     }
 
+    std::vector<std::string> failures() {
+        std::lock_guard lock(mutex_);
+        return failures_;
+    }
+
     // Stops the listener; returns whether run() came back within the patience.
     bool stop() {
         listener_.stop();
@@ -65,6 +75,7 @@ private:
     std::mutex mutex_;
     std::condition_variable reported_;
     std::vector<Key> reports_;
+    std::vector<std::string> failures_;
     std::future<void> finished_;
 };
 

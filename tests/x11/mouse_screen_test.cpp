@@ -76,10 +76,10 @@ TEST_F(MouseTest, a_move_beyond_the_screen_stops_at_its_edge) {
     EXPECT_TRUE(eventually([&] { return mouse->position() == Point{width - 1, 0}; }));
 }
 
-TEST_F(MouseTest, the_screen_size_is_the_default_screens) {
-    const ScreenSize expected{XDisplayWidth(test_display->get(), DefaultScreen(test_display->get())),
-                              XDisplayHeight(test_display->get(), DefaultScreen(test_display->get()))};
-    EXPECT_EQ(screen->size(), expected);
+TEST_F(MouseTest, the_screen_is_the_default_screen_at_the_origin_wherever_the_cursor_is) {
+    const Rect expected{0, 0, XDisplayWidth(test_display->get(), DefaultScreen(test_display->get())),
+                        XDisplayHeight(test_display->get(), DefaultScreen(test_display->get()))};
+    for (const Point p : {Point{0, 0}, Point{100, 200}, Point{-50, 99999}}) EXPECT_EQ(screen->bounds_at(p), expected);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/fake/fake_platform.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace mivora::fake {
 
@@ -133,8 +134,15 @@ void FakeMouse::fail_moves(std::string message) {
     move_failure_ = std::move(message);
 }
 
-void FakeKeyListener::run(const std::function<void(Key)>& on_press) {
+void FakeKeyListener::run(const std::function<void(Key)>& on_press,
+                          const std::function<void(const std::string&)>& on_failure) {
     std::unique_lock lock(mutex_);
+    if (failure_) {
+        const std::string reason = *failure_;
+        lock.unlock();
+        if (on_failure) on_failure(reason);
+        return;
+    }
     running_ = true;
     changed_.notify_all();
     while (true) {
@@ -163,6 +171,11 @@ void FakeKeyListener::press(Key key) {
         pending_.push_back(key);
     }
     changed_.notify_all();
+}
+
+void FakeKeyListener::fail_with(std::string reason) {
+    std::lock_guard lock(mutex_);
+    failure_ = std::move(reason);
 }
 
 bool FakeKeyListener::wait_until_running(std::chrono::milliseconds timeout) {
@@ -198,23 +211,38 @@ bool QueuedPoster::wait_for_post(std::chrono::milliseconds timeout) {
     return posted_.wait_for(lock, timeout, [this] { return !queue_.empty(); });
 }
 
-FakePlatform::FakePlatform(ScreenSize screen) {
+Rect FakeScreen::bounds_at(Point p) {
+    if (monitors_.empty()) throw InputError("no monitor");
+    // The distance from p to a rectangle: zero inside it.
+    const auto distance = [p](const Rect& r) {
+        const std::int64_t dx = std::max<std::int64_t>({std::int64_t{r.x} - p.x, 0, std::int64_t{p.x} - r.right()});
+        const std::int64_t dy = std::max<std::int64_t>({std::int64_t{r.y} - p.y, 0, std::int64_t{p.y} - r.bottom()});
+        return dx * dx + dy * dy;
+    };
+    return *std::min_element(monitors_.begin(), monitors_.end(),
+                             [&](const Rect& a, const Rect& b) { return distance(a) < distance(b); });
+}
+
+FakePlatform::FakePlatform(std::vector<Rect> monitors) {
     auto kb = std::make_unique<FakeKeyboard>(log);
     auto ms = std::make_unique<FakeMouse>(log);
     auto kl = std::make_unique<FakeKeyListener>();
     auto br = std::make_unique<FakeBrowser>();
     auto gd = std::make_shared<FakeGuardian>(log);
+    auto th = std::make_unique<FakeThrottling>();
     keyboard = kb.get();
     mouse = ms.get();
     key_listener = kl.get();
     browser = br.get();
     guardian = gd.get();
     platform.guardian = std::move(gd);
+    throttling = th.get();
     platform.keyboard = std::move(kb);
     platform.mouse = std::move(ms);
-    platform.screen = std::make_unique<FakeScreen>(screen);
+    platform.screen = std::make_unique<FakeScreen>(std::move(monitors));
     platform.key_listener = std::move(kl);
     platform.browser = std::move(br);
+    platform.throttling = std::move(th);
 }
 
 void RecordingDiagnostics::input_failed(const std::string& line) {

@@ -3,6 +3,7 @@
 #include "platform/platform.h"
 #include "platform/poster.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -109,29 +110,43 @@ private:
     std::optional<std::string> move_failure_;
 };
 
+// Monitors laid out by the test, the first one primary.
 class FakeScreen final : public Screen {
 public:
-    explicit FakeScreen(ScreenSize size) : size_(size) {}
-    ScreenSize size() override { return size_; }
+    explicit FakeScreen(std::vector<Rect> monitors) : monitors_(std::move(monitors)) {}
+    // The monitor holding `p`, else the nearest one, as Windows' MONITOR_DEFAULTTONEAREST picks it.
+    Rect bounds_at(Point p) override;
 
 private:
-    ScreenSize size_;
+    std::vector<Rect> monitors_;
 };
 
 // A key listener fed by the test: press() delivers a key to the running listener.
 class FakeKeyListener final : public KeyListener {
 public:
-    void run(const std::function<void(Key)>& on_press) override;
+    void run(const std::function<void(Key)>& on_press,
+             const std::function<void(const std::string&)>& on_failure) override;
     void stop() override;
     void press(Key key);
     bool wait_until_running(std::chrono::milliseconds timeout);
+    // Makes run() report `reason` and return, as a listener that cannot be installed does.
+    void fail_with(std::string reason);
 
 private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<Key> pending_;
+    std::optional<std::string> failure_;
     bool running_ = false;
     bool stopped_ = false;
+};
+
+// Records whether a run has opted out of power throttling.
+class FakeThrottling final : public Throttling {
+public:
+    void opt_out() override { opted_out = true; }
+    void allow() override { opted_out = false; }
+    std::atomic<bool> opted_out{false};
 };
 
 class FakeBrowser final : public Browser {
@@ -171,7 +186,7 @@ private:
 
 // A whole fake platform over one input log.
 struct FakePlatform {
-    explicit FakePlatform(ScreenSize screen = {1920, 1080});
+    explicit FakePlatform(std::vector<Rect> monitors = {Rect{0, 0, 1920, 1080}});
 
     InputLog log;
     FakeKeyboard* keyboard;
@@ -179,6 +194,7 @@ struct FakePlatform {
     FakeKeyListener* key_listener;
     FakeBrowser* browser;
     FakeGuardian* guardian;
+    FakeThrottling* throttling;
     Platform platform;
 };
 

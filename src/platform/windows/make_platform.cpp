@@ -1,15 +1,21 @@
 #include "platform/platform.h"
 
+#include "platform/windows/console.h"
 #include "platform/windows/win_browser.h"
 #include "platform/windows/win_guardian.h"
 #include "platform/windows/win_key_listener.h"
 #include "platform/windows/win_keyboard.h"
 #include "platform/windows/win_mouse.h"
 #include "platform/windows/win_precise_wait.h"
+#include "platform/windows/win_throttling.h"
 
 #include <string>
 
 namespace mivora {
+
+void connect_standard_streams() {
+    win::attach_parent_console();
+}
 
 Platform make_platform(Diagnostics& diagnostics) {
     std::string problem;
@@ -25,6 +31,8 @@ Platform make_platform(Diagnostics& diagnostics) {
     platform.key_listener = std::make_unique<win::WinKeyListener>();
     platform.browser = std::make_unique<win::WinBrowser>();
     platform.precise_wait = std::make_unique<win::WinPreciseWait>();
+    platform.throttling =
+        std::make_unique<win::WinThrottling>([&diagnostics](const std::string& problem) { diagnostics.warn(problem); });
     return platform;
 }
 

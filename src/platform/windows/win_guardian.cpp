@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <new>
+#include <string>
 #include <vector>
 
 namespace mivora::win {
@@ -15,6 +16,12 @@ namespace {
 
 // How long the destructor waits for the guardian to finish and exit.
 constexpr DWORD farewell_ms = 2000;
+// How long a new guardian has to say it is ready. It only maps the shared memory first, but the
+// first start of a new executable can take over a second (wine took 1.2 s; a virus scanner looking
+// at it for the first time can take as long), and losing the guardian to a slow start is worse than
+// a late window. One that is slower still is stuck, and would be no help. The X11 guardian gets as
+// long.
+constexpr DWORD ready_within_ms = 5000;
 
 std::string failure(const char* what) {
     return std::string(what) + ": " + error_text(GetLastError());
@@ -43,7 +50,9 @@ std::wstring Guardian::beside_this_program() {
 
 std::shared_ptr<Guardian> Guardian::start(const std::wstring& program, std::string& problem) {
     std::shared_ptr<Guardian> guardian(new Guardian);
-    // The three handles the guardian gets, and only these: PROC_THREAD_ATTRIBUTE_HANDLE_LIST below.
+    // The handles the guardian gets, and only these: PROC_THREAD_ATTRIBUTE_HANDLE_LIST below. They
+    // are inheritable only until it has started, so that no other child (the browser the footer
+    // opens) gets them.
     SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     guardian->mapping_ =
         CreateFileMappingW(INVALID_HANDLE_VALUE, &inheritable, PAGE_READWRITE, 0, sizeof(PressJournal), nullptr);
@@ -58,14 +67,20 @@ std::shared_ptr<Guardian> Guardian::start(const std::wstring& program, std::stri
     }
     guardian->journal_ = new (view) PressJournal;
     guardian->done_ = CreateEventW(&inheritable, TRUE, FALSE, nullptr);
+    HANDLE ready = CreateEventW(&inheritable, TRUE, FALSE, nullptr);
     HANDLE self = nullptr;
-    if (guardian->done_ == nullptr ||
+    const auto close_own = [&] {
+        if (ready != nullptr) CloseHandle(ready);
+        if (self != nullptr) CloseHandle(self);
+    };
+    if (guardian->done_ == nullptr || ready == nullptr ||
         !DuplicateHandle(GetCurrentProcess(), GetCurrentProcess(), GetCurrentProcess(), &self, SYNCHRONIZE, TRUE, 0)) {
         problem = failure("cannot make the handles it waits on");
+        close_own();
         return nullptr;
     }
 
-    HANDLE inherited[3] = {guardian->mapping_, self, guardian->done_};
+    HANDLE inherited[4] = {guardian->mapping_, self, guardian->done_, ready};
     SIZE_T size = 0;
     InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
     std::vector<unsigned char> attributes_memory(size);
@@ -76,23 +91,55 @@ std::shared_ptr<Guardian> Guardian::start(const std::wstring& program, std::stri
         !UpdateProcThreadAttribute(attributes, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherited, sizeof inherited,
                                    nullptr, nullptr)) {
         problem = failure("cannot limit what it inherits");
-        CloseHandle(self);
+        close_own();
         return nullptr;
     }
     startup.lpAttributeList = attributes;
 
     std::wstring command = L"\"" + program + L"\" " + handle_text(guardian->mapping_) + L" " + handle_text(self) +
-                           L" " + handle_text(guardian->done_);
+                           L" " + handle_text(guardian->done_) + L" " + handle_text(ready);
     PROCESS_INFORMATION started{};
     // Its own process group: a console's Ctrl+C, meant for Mivora's clean path, does not reach it.
-    const BOOL ok = CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, TRUE,
-                                   EXTENDED_STARTUPINFO_PRESENT | CREATE_NEW_PROCESS_GROUP | CREATE_NO_WINDOW, nullptr,
-                                   nullptr, &startup.StartupInfo, &started);
+    const DWORD flags = EXTENDED_STARTUPINFO_PRESENT | CREATE_NEW_PROCESS_GROUP | CREATE_NO_WINDOW;
+    // Out of Mivora's job, if it is in one: a terminal or launcher that ends its job when it closes
+    // would end the guardian with Mivora, leaving what Mivora held down. A job that forbids leaving
+    // refuses ("access denied"; wine now and then fails it otherwise); the guardian then lives in the
+    // job, which is still of use when Mivora crashes on its own.
+    BOOL ok = CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, TRUE, flags | CREATE_BREAKAWAY_FROM_JOB,
+                             nullptr, nullptr, &startup.StartupInfo, &started);
+    if (!ok) {
+        ok = CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, TRUE, flags, nullptr, nullptr,
+                            &startup.StartupInfo, &started);
+    }
     if (!ok) problem = failure("cannot start it");
     DeleteProcThreadAttributeList(attributes);
     CloseHandle(self);
-    if (!ok) return nullptr;
+    self = nullptr;
+    SetHandleInformation(guardian->mapping_, HANDLE_FLAG_INHERIT, 0);
+    SetHandleInformation(guardian->done_, HANDLE_FLAG_INHERIT, 0);
+    SetHandleInformation(ready, HANDLE_FLAG_INHERIT, 0);
+    if (!ok) {
+        close_own();
+        return nullptr;
+    }
     CloseHandle(started.hThread);
+
+    HANDLE waits[2] = {ready, started.hProcess};
+    const DWORD woke = WaitForMultipleObjects(2, waits, FALSE, ready_within_ms);
+    close_own();
+    if (woke != WAIT_OBJECT_0) {
+        DWORD status = 0;
+        if (woke == WAIT_OBJECT_0 + 1 && GetExitCodeProcess(started.hProcess, &status)) {
+            problem = "it ended before it was ready (exit code " + std::to_string(status) + ")";
+        } else if (woke == WAIT_TIMEOUT) {
+            problem = "it did not say it was ready within " + std::to_string(ready_within_ms / 1000) + " s";
+        } else {
+            problem = failure("cannot wait for it");
+        }
+        TerminateProcess(started.hProcess, 1);
+        CloseHandle(started.hProcess);
+        return nullptr;
+    }
     guardian->process_ = started.hProcess;
     guardian->process_id_ = started.dwProcessId;
     return guardian;

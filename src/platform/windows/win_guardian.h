@@ -23,7 +23,10 @@ class PressJournal;
 // that Mivora sets when it is done, then sends their releases.
 class Guardian final : public mivora::Guardian {
 public:
-    // Starts `program`. Returns nothing, with the reason in `problem`, when it cannot be started.
+    // Starts `program`, outside Mivora's job when the job allows it, waits (a few seconds at
+    // most) until it says it is watching, and makes send_events note presses for it. Returns
+    // nothing, with the reason in `problem`, when it cannot be started or does not get ready;
+    // presses then go unnoted. None of its handles is left inheritable.
     static std::shared_ptr<Guardian> start(const std::wstring& program, std::string& problem);
     // mivora-guardian.exe in the folder of this process's executable.
     static std::wstring beside_this_program();

@@ -2,6 +2,8 @@
 
 #include "platform/key_listener.h"
 
+#include <atomic>
+#include <chrono>
 #include <mutex>
 
 namespace mivora::win {
@@ -11,12 +13,26 @@ namespace mivora::win {
 // the key away from the application in front. Only F12 is reported: every other key passes the
 // hook untouched, which keeps the cost for the whole desktop's typing as low as it can be. Presses
 // Mivora injected itself, and the auto-repeat of a held F12, are not reported.
+//
+// Windows removes a low-level hook without a word when its procedure once takes longer than
+// LowLevelHooksTimeout (a busy machine, a debugger, a long page fault), after which F12 would be
+// dead for good. So the thread runs at time-critical priority, and the hook is installed afresh
+// every `renew_every`: the new one before the old one goes, so no press falls between the two.
 class WinKeyListener final : public KeyListener {
 public:
-    void run(const std::function<void(Key)>& on_press) override;
+    static constexpr std::chrono::milliseconds default_renewal{5000};
+
+    explicit WinKeyListener(std::chrono::milliseconds renew_every = default_renewal) : renew_every_(renew_every) {}
+    void run(const std::function<void(Key)>& on_press,
+             const std::function<void(const std::string&)>& on_failure) override;
     void stop() override;
 
+    // How often the hook has been installed afresh.
+    int renewals() const { return renewals_.load(); }
+
 private:
+    std::chrono::milliseconds renew_every_;
+    std::atomic<int> renewals_{0};
     std::mutex mutex_;
     bool stopped_ = false;
     unsigned long thread_id_ = 0;  // of the thread inside run(), 0 when none

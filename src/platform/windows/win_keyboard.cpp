@@ -33,6 +33,27 @@ HKL foreground_layout() {
     return GetKeyboardLayout(thread);
 }
 
+// Whether the key, pressed with the modifiers in `state` (VkKeyScanEx's bits: 1 Shift, 2 Ctrl,
+// 4 Alt), types `unit` by itself on `layout`, rather than being a dead key that only arms an accent
+// for the next key. Asked with the stroke's own modifiers: a key can be dead unshifted and live
+// shifted, or the other way round. Flag 4 keeps the keyboard state of this thread as it was
+// (Windows 10 1607 and later); older systems ignore it and leave a dead key pending, which asking
+// again with the same key consumes, as for any dead key followed by itself.
+bool types_by_itself(BYTE virtual_key, UINT scan, BYTE state, wchar_t unit, HKL layout) {
+    BYTE keys[256] = {};
+    if (state & 1) keys[VK_SHIFT] = keys[VK_LSHIFT] = 0x80;
+    if (state & 2) keys[VK_CONTROL] = keys[VK_LCONTROL] = 0x80;
+    if (state & 4) keys[VK_MENU] = keys[VK_LMENU] = 0x80;
+    constexpr UINT keep_keyboard_state = 0x4;
+    wchar_t typed[8];
+    const int count = ToUnicodeEx(virtual_key, scan, keys, typed, 8, keep_keyboard_state, layout);
+    if (count < 0) {
+        ToUnicodeEx(virtual_key, scan, keys, typed, 8, keep_keyboard_state, layout);
+        return false;
+    }
+    return count == 1 && typed[0] == unit;
+}
+
 std::vector<INPUT> followed_by(std::vector<INPUT> first, const std::vector<INPUT>& then) {
     first.insert(first.end(), then.begin(), then.end());
     return first;
@@ -53,9 +74,11 @@ CharacterStroke stroke_for(char32_t c, HKL layout) {
     const BYTE state = HIBYTE(found);
     // -1 is "no key"; the Hankaku and reserved bits ask for states SendInput cannot produce.
     if (found == -1 || virtual_key == 0xFF || (state & ~0x07) != 0) return stroke;
-    // A dead key would only arm an accent for the next key and type nothing by itself.
-    if (MapVirtualKeyExW(virtual_key, MAPVK_VK_TO_CHAR, layout) & 0x80000000) return stroke;
     const UINT scan = MapVirtualKeyExW(virtual_key, MAPVK_VK_TO_VSC_EX, layout);
+    // A dead key would only arm an accent for the next key and type nothing by itself; a key that
+    // types something else with these modifiers would type the wrong character. The UTF-16 units
+    // type the right one either way.
+    if (!types_by_itself(virtual_key, scan & 0xFF, state, stroke.units[0], layout)) return stroke;
     stroke.virtual_key = virtual_key;
     stroke.scan = static_cast<WORD>(scan & 0xFF);
     stroke.extended = (scan & 0xFF00) == 0xE000;

@@ -15,20 +15,28 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <thread>
 
 namespace mivora::x11 {
 namespace {
 
-// Sets up raw key events on `display`; returns the XInput opcode, or nothing when XInput 2 is missing.
-std::optional<int> watch_raw_key_presses(::Display* display) {
+// Sets up raw key events on `display`; returns the XInput opcode, or nothing with the reason in
+// `problem`.
+std::optional<int> watch_raw_key_presses(::Display* display, std::string& problem) {
     int opcode = 0, event_base = 0, error_base = 0;
-    if (!XQueryExtension(display, "XInputExtension", &opcode, &event_base, &error_base)) return std::nullopt;
+    if (!XQueryExtension(display, "XInputExtension", &opcode, &event_base, &error_base)) {
+        problem = "the X server has no XInput extension";
+        return std::nullopt;
+    }
     // Announcing 2.2 (any 2.x server will do) asks for raw events even while another client holds
     // a keyboard grab, as an open menu does; under 2.0 rules those presses would be lost.
     int major = 2, minor = 2;
-    if (XIQueryVersion(display, &major, &minor) != Success || major < 2) return std::nullopt;
+    if (XIQueryVersion(display, &major, &minor) != Success || major < 2) {
+        problem = "the X server has no XInput 2";
+        return std::nullopt;
+    }
 
     // Raw events reach a client once for every root window it selected them on, so one root is
     // enough and more would report each press once per screen. Master devices only: selecting
@@ -39,7 +47,10 @@ std::optional<int> watch_raw_key_presses(::Display* display) {
     ErrorTrap trap(display);
     XISelectEvents(display, DefaultRootWindow(display), &mask, 1);
     XSync(display, False);
-    if (trap.failed()) return std::nullopt;
+    if (trap.failed()) {
+        problem = "the X server refused to report key presses";
+        return std::nullopt;
+    }
     return opcode;
 }
 
@@ -80,19 +91,25 @@ void X11KeyListener::stop() {
     [[maybe_unused]] const auto written = write(wake_fd_, &one, sizeof one);
 }
 
-void X11KeyListener::run(const std::function<void(Key)>& on_press) {
-    if (stopped_ || wake_fd_ < 0) return;
+void X11KeyListener::run(const std::function<void(Key)>& on_press,
+                         const std::function<void(const std::string&)>& on_failure) {
+    const auto fail = [&](const std::string& reason) {
+        if (on_failure) on_failure(reason);
+    };
+    if (stopped_) return;
+    if (wake_fd_ < 0) return fail("cannot make an event file to wake the listener");
     std::optional<DisplayConnection> connection;
     try {
         connection.emplace(display_name_);
-    } catch (const InputError&) {
-        return;
+    } catch (const InputError& e) {
+        return fail(e.what());
     }
     ::Display* display = connection->get();
     // A toolkit that connected since make_platform has put in its own handler.
     exit_when_the_display_is_lost();
-    const std::optional<int> xinput = watch_raw_key_presses(display);
-    if (!xinput) return;
+    std::string problem;
+    const std::optional<int> xinput = watch_raw_key_presses(display, problem);
+    if (!xinput) return fail(problem);
 
     const int x_fd = ConnectionNumber(display);
     auto last_read = std::chrono::steady_clock::now() - min_read_gap;
@@ -112,7 +129,8 @@ void X11KeyListener::run(const std::function<void(Key)>& on_press) {
         if (stopped_) break;
         if (XEventsQueued(display, QueuedAlready) > 0) continue;
         pollfd fds[2] = {{x_fd, POLLIN, 0}, {wake_fd_, POLLIN, 0}};
-        if (poll(fds, 2, -1) < 0 && errno != EINTR) return;
+        if (poll(fds, 2, -1) < 0 && errno != EINTR)
+            return fail(std::string("waiting for key presses failed: ") + std::strerror(errno));
         // A broken connection is left to XEventsQueued, which hands it to the process's I/O error handler.
     }
 }

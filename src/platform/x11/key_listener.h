@@ -20,8 +20,9 @@ public:
     X11KeyListener(const X11KeyListener&) = delete;
     X11KeyListener& operator=(const X11KeyListener&) = delete;
 
-    // Returns quietly when the display cannot be opened or lacks XInput 2.
-    void run(const std::function<void(Key)>& on_press) override;
+    // Reports a display that cannot be opened or lacks XInput 2.
+    void run(const std::function<void(Key)>& on_press,
+             const std::function<void(const std::string&)>& on_failure) override;
     // Final: a stopped listener's run() returns at once.
     void stop() override;
 

@@ -13,6 +13,9 @@
 
 namespace mivora {
 
+// A program started from a terminal already writes to it.
+void connect_standard_streams() {}
+
 // The browser is left empty: on Linux the Qt layer opens addresses.
 Platform make_platform(Diagnostics& diagnostics) {
     // The guardian is forked first, while the process has a single thread and no connection.
@@ -29,6 +32,7 @@ Platform make_platform(Diagnostics& diagnostics) {
     platform.mouse = std::make_unique<x11::X11Mouse>(session);
     platform.screen = std::make_unique<x11::X11Screen>(session);
     platform.key_listener = std::make_unique<x11::X11KeyListener>(own_f12, session->display.name());
+    platform.throttling = std::make_unique<NoThrottling>();
     return platform;
 }
 

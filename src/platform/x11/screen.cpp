@@ -6,7 +6,7 @@ namespace mivora::x11 {
 
 X11Screen::X11Screen(std::shared_ptr<Session> session) : session_(std::move(session)) {}
 
-ScreenSize X11Screen::size() {
+Rect X11Screen::bounds_at(Point) {
     std::lock_guard lock(session_->mutex);
     ::Display* display = session_->display.get();
     ErrorTrap trap(display);
@@ -17,7 +17,7 @@ ScreenSize X11Screen::size() {
         XGetGeometry(display, DefaultRootWindow(display), &root, &x, &y, &width, &height, &border, &depth);
     trap.check("Cannot read the screen size");
     if (!ok || width == 0 || height == 0) throw InputError("Cannot read the screen size");
-    return {static_cast<int>(width), static_cast<int>(height)};
+    return {0, 0, static_cast<int>(width), static_cast<int>(height)};
 }
 
 }  // namespace mivora::x11

@@ -16,6 +16,8 @@
 
 int main(int argc, char** argv) {
     using namespace mivora;
+    // Before anything is written, so that the lines reach the terminal Mivora was started from.
+    connect_standard_streams();
 
     // The input backend comes first: without a display Qt would abort with its own diagnostics, and
     // the user should read one plain line instead.
