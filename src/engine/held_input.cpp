@@ -7,14 +7,18 @@
 
 namespace mivora {
 
-HeldInput::HeldInput(Keyboard& keyboard, Mouse& mouse, Guardian* guardian)
-    : platform_keyboard_(keyboard), platform_mouse_(mouse), guardian_(guardian) {}
+HeldInput::HeldInput(Keyboard& keyboard, Mouse& mouse, Guardian* guardian, Diagnostics* diagnostics)
+    : platform_keyboard_(keyboard), platform_mouse_(mouse), guardian_(guardian), diagnostics_(diagnostics) {}
 
 HeldInput::~HeldInput() {
     try {
         release_all();
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "mivora: %s\n", e.what());
+        if (diagnostics_) {
+            diagnostics_->warn(e.what());
+        } else {
+            std::fprintf(stderr, "mivora: %s\n", e.what());
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/diagnostics.h"
 #include "platform/guardian.h"
 #include "platform/input.h"
 
@@ -25,9 +26,10 @@ using Holdable = std::variant<Key, MouseButton>;
 // may be down. A release that fails leaves it held here, for the next release or release_all.
 class HeldInput {
 public:
-    // All three must outlive this record; `guardian` may be null (nobody watches).
-    HeldInput(Keyboard& keyboard, Mouse& mouse, Guardian* guardian = nullptr);
-    // Releases whatever is still held; a failure is written to standard error.
+    // All of them must outlive this record; `guardian` may be null (nobody watches), and so may
+    // `diagnostics` (failures at the end go to standard error).
+    HeldInput(Keyboard& keyboard, Mouse& mouse, Guardian* guardian = nullptr, Diagnostics* diagnostics = nullptr);
+    // Releases whatever is still held; a failure is reported.
     ~HeldInput();
     HeldInput(const HeldInput&) = delete;
     HeldInput& operator=(const HeldInput&) = delete;
@@ -81,6 +83,7 @@ private:
     Keyboard& platform_keyboard_;
     Mouse& platform_mouse_;
     Guardian* guardian_;
+    Diagnostics* diagnostics_;
     RecordedKeyboard keyboard_{*this};
     RecordedMouse mouse_{*this};
     // Held across a report and its send, so the guardian's view and the record never disagree.

@@ -1,6 +1,7 @@
 #include "error_trap.h"
 
 #include "platform/input.h"
+#include "problems.h"
 
 #include <cstdio>
 
@@ -42,7 +43,7 @@ int ErrorTrap::on_error(::Display* display, XErrorEvent* event) {
             return 0;
         }
     }
-    std::fprintf(stderr, "Mivora: X error: %s\n", describe_x_error(display, *event).c_str());
+    report_problem("X error: " + describe_x_error(display, *event));
     return 0;
 }
 

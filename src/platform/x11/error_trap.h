@@ -11,7 +11,7 @@ namespace mivora::x11 {
 
 // Catches the X errors caused by requests this thread sends on `display` while the trap lives, so a
 // refused request becomes an InputError instead of Xlib's default handler ending the process.
-// Errors outside any trap are written to standard error and otherwise ignored. Traps nest; a trap
+// Errors outside any trap are reported (problems.h) and otherwise ignored. Traps nest; a trap
 // must be destroyed on the thread that made it.
 class ErrorTrap {
 public:

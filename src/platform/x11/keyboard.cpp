@@ -72,7 +72,7 @@ X11Keyboard::~X11Keyboard() {
         remapper_.restore_all();
         trap.sync_and_check("Cannot put the lent key codes back");
     } catch (const InputError& e) {
-        std::fprintf(stderr, "Mivora: %s\n", e.what());
+        report_problem(e.what());
     }
 }
 
@@ -247,7 +247,7 @@ void X11Keyboard::restore_lent_codes() {
             try {
                 remapper_.restore_due(KeyRemapper::Clock::now());
             } catch (const InputError& e) {
-                std::fprintf(stderr, "Mivora: %s\n", e.what());
+                report_problem(e.what());
             }
         }
     }

@@ -5,6 +5,7 @@
 #include "key_listener.h"
 #include "keyboard.h"
 #include "mouse.h"
+#include "problems.h"
 #include "screen.h"
 #include "session.h"
 #include "synthetic_presses.h"
@@ -21,7 +22,7 @@ Platform make_platform(Diagnostics& diagnostics) {
     // The guardian is forked first, while the process has a single thread and no connection.
     auto guardian = x11::Guardian::start();
     x11::exit_when_the_display_is_lost();
-    auto session = std::make_shared<x11::Session>(std::string{}, guardian);
+    auto session = std::make_shared<x11::Session>(std::string{}, guardian, &diagnostics);
     if (const std::string problem = guardian->wait_until_on_watch(std::chrono::seconds(5)); !problem.empty()) {
         diagnostics.warn("No guardian process (" + problem + "): keys held when Mivora is killed may stay down");
     }

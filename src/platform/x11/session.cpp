@@ -32,8 +32,9 @@ std::string DisplayConnection::name() const {
     return DisplayString(display_);
 }
 
-Session::Session(const std::string& display_name, std::shared_ptr<Guardian> guardian)
-    : display(display_name), guardian(guardian ? std::move(guardian) : Guardian::none()) {
+Session::Session(const std::string& display_name, std::shared_ptr<Guardian> guardian, Diagnostics* diagnostics)
+    : problems(diagnostics),
+      display(display_name), guardian(guardian ? std::move(guardian) : Guardian::none()) {
     int event_base = 0, error_base = 0, major = 0, minor = 0;
     if (!XTestQueryExtension(display.get(), &event_base, &error_base, &major, &minor)) {
         throw InputError("The X server " + display.name() + " has no XTEST extension to synthesise input");

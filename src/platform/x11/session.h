@@ -1,6 +1,7 @@
 #pragma once
 
 #include "guardian.h"
+#include "problems.h"
 
 #include <X11/Xlib.h>
 
@@ -32,8 +33,11 @@ private:
 struct Session {
     // Opens the display and checks that it can synthesise input (XTEST) and describe its keyboard
     // (XKEYBOARD). Throws InputError. Without a guardian, the reports go nowhere.
-    explicit Session(const std::string& display_name = {}, std::shared_ptr<Guardian> guardian = nullptr);
+    // Problems the adapters cannot throw go to `diagnostics` while the session lives.
+    explicit Session(const std::string& display_name = {}, std::shared_ptr<Guardian> guardian = nullptr,
+                     Diagnostics* diagnostics = nullptr);
 
+    ProblemSink problems;
     DisplayConnection display;
     std::mutex mutex;
     // Told of every lent key code, under `mutex`; keys and buttons it hears of from the record of
