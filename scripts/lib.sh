@@ -55,21 +55,26 @@ build_mivora() {
   cmake --build "$dir" --parallel "$(nproc)"
 }
 
-# Starts an Xvfb on a free display number and exports DISPLAY; stop_xvfb ends it.
+# Starts a private Xvfb and exports DISPLAY; stop_xvfb ends it. The server picks a free display
+# number itself and writes it to the pipe once it accepts connections (-displayfd): no two servers
+# can take the same number, and there is nothing to poll.
 start_xvfb() {
-  local n=99
-  while [ -e "/tmp/.X${n}-lock" ] || [ -e "/tmp/.X11-unix/X${n}" ]; do n=$((n + 1)); done
-  Xvfb ":${n}" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+  local dir n=""
+  dir="$(mktemp -d)" || return 1
+  mkfifo "$dir/display" || { rm -rf "$dir"; return 1; }
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$dir/display" >"$dir/log" 2>&1 &
   XVFB_PID=$!
+  # Ends with nothing read if the server exits first; 30 s is far more than it ever takes.
+  read -r -t 30 n <"$dir/display" || true
+  if [ -z "$n" ]; then
+    echo "Xvfb did not start:" >&2
+    sed 's/^/  /' "$dir/log" >&2
+    rm -rf "$dir"
+    stop_xvfb
+    return 1
+  fi
+  rm -rf "$dir"
   export DISPLAY=":${n}"
-  local i
-  for i in $(seq 1 100); do
-    xdpyinfo >/dev/null 2>&1 && return 0
-    kill -0 "$XVFB_PID" 2>/dev/null || break
-    sleep 0.1
-  done
-  echo "Xvfb did not start on ${DISPLAY}" >&2
-  return 1
 }
 
 stop_xvfb() {
