@@ -55,6 +55,14 @@ build_mivora() {
   cmake --build "$dir" --parallel "$(nproc)"
 }
 
+# Configures the given build directory and builds only the mivora executable and the libraries it
+# links; extra arguments go to cmake.
+build_mivora_app() {
+  local dir="$1"; shift
+  cmake -S "$MIVORA_ROOT" -B "$dir" -G Ninja "$@"
+  cmake --build "$dir" --target mivora --parallel "$(nproc)"
+}
+
 # Starts a private Xvfb and exports DISPLAY; stop_xvfb ends it. The server picks a free display
 # number itself and writes it to the pipe once it accepts connections (-displayfd): no two servers
 # can take the same number, and there is nothing to poll.
