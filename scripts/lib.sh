@@ -46,6 +46,14 @@ FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev llvm-14)
 # for Windows, and wine to run the result.
 WINDOWS_TEST_PACKAGES=(g++-mingw-w64-x86-64 googletest wine wine64)
 
+# What scripts/package needs on top of BUILD_PACKAGES: dpkg-shlibdeps, which finds the package's
+# dependencies, and file, with which CPack finds the executables to give it.
+PACKAGE_PACKAGES=(dpkg-dev file)
+
+# What scripts/test-package needs on top: the validators of desktop entries, AppStream metainfo
+# and Debian packages.
+PACKAGE_TEST_PACKAGES=(desktop-file-utils appstream lintian)
+
 MIVORA_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 # Configures and builds the given build directory; extra arguments go to cmake.
