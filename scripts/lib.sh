@@ -64,11 +64,36 @@ build_mivora() {
 }
 
 # Configures the given build directory and builds only the mivora executable and the libraries it
-# links; extra arguments go to cmake.
+# links; extra arguments (-DNAME=VALUE only) go to cmake. A build directory that is configured with
+# these values already is not configured again: that costs seconds and gains nothing, as the build
+# itself reconfigures when a CMakeLists.txt changes.
 build_mivora_app() {
   local dir="$1"; shift
-  cmake -S "$MIVORA_ROOT" -B "$dir" -G Ninja "$@"
+  if ! configured_with "$dir" "$@"; then
+    cmake -S "$MIVORA_ROOT" -B "$dir" -G Ninja "$@"
+  fi
   cmake --build "$dir" --target mivora --parallel "$(nproc)"
+}
+
+# True when the build directory is a Ninja build of this source tree whose cache holds every
+# -DNAME=VALUE given.
+configured_with() {
+  local dir="$1"; shift
+  local cache="$dir/CMakeCache.txt" arg name value
+  [ -f "$dir/build.ninja" ] && [ -f "$cache" ] || return 1
+  grep -qxF "CMAKE_HOME_DIRECTORY:INTERNAL=$MIVORA_ROOT" "$cache" || return 1
+  for arg in "$@"; do
+    case "$arg" in
+      -D[A-Za-z_]*=*) ;;
+      *) return 1 ;;
+    esac
+    name="${arg#-D}"
+    value="${name#*=}"
+    name="${name%%=*}"
+    name="${name%%:*}"  # -DNAME:TYPE=VALUE
+    grep -q "^${name}:[A-Z]*=" "$cache" || return 1
+    [ "$(sed -n "s/^${name}:[A-Z]*=//p" "$cache")" = "$value" ] || return 1
+  done
 }
 
 # Starts a private Xvfb and exports DISPLAY; stop_xvfb ends it. The server picks a free display
