@@ -46,6 +46,14 @@ FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev llvm-14)
 # for Windows, and wine to run the result.
 WINDOWS_TEST_PACKAGES=(g++-mingw-w64-x86-64 googletest wine wine64)
 
+# What scripts/package needs on top of BUILD_PACKAGES: dpkg-shlibdeps, which finds the package's
+# dependencies, and file, with which CPack finds the executables to give it.
+PACKAGE_PACKAGES=(dpkg-dev file)
+
+# What scripts/test-package needs on top: the validators of desktop entries, AppStream metainfo
+# and Debian packages.
+PACKAGE_TEST_PACKAGES=(desktop-file-utils appstream lintian)
+
 MIVORA_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 # Configures and builds the given build directory; extra arguments go to cmake.
@@ -55,21 +63,59 @@ build_mivora() {
   cmake --build "$dir" --parallel "$(nproc)"
 }
 
-# Starts an Xvfb on a free display number and exports DISPLAY; stop_xvfb ends it.
-start_xvfb() {
-  local n=99
-  while [ -e "/tmp/.X${n}-lock" ] || [ -e "/tmp/.X11-unix/X${n}" ]; do n=$((n + 1)); done
-  Xvfb ":${n}" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-  XVFB_PID=$!
-  export DISPLAY=":${n}"
-  local i
-  for i in $(seq 1 100); do
-    xdpyinfo >/dev/null 2>&1 && return 0
-    kill -0 "$XVFB_PID" 2>/dev/null || break
-    sleep 0.1
+# Configures the given build directory and builds only the mivora executable and the libraries it
+# links; extra arguments (-DNAME=VALUE only) go to cmake. A build directory that is configured with
+# these values already is not configured again: that costs seconds and gains nothing, as the build
+# itself reconfigures when a CMakeLists.txt changes.
+build_mivora_app() {
+  local dir="$1"; shift
+  if ! configured_with "$dir" "$@"; then
+    cmake -S "$MIVORA_ROOT" -B "$dir" -G Ninja "$@"
+  fi
+  cmake --build "$dir" --target mivora --parallel "$(nproc)"
+}
+
+# True when the build directory is a Ninja build of this source tree whose cache holds every
+# -DNAME=VALUE given.
+configured_with() {
+  local dir="$1"; shift
+  local cache="$dir/CMakeCache.txt" arg name value
+  [ -f "$dir/build.ninja" ] && [ -f "$cache" ] || return 1
+  grep -qxF "CMAKE_HOME_DIRECTORY:INTERNAL=$MIVORA_ROOT" "$cache" || return 1
+  for arg in "$@"; do
+    case "$arg" in
+      -D[A-Za-z_]*=*) ;;
+      *) return 1 ;;
+    esac
+    name="${arg#-D}"
+    value="${name#*=}"
+    name="${name%%=*}"
+    name="${name%%:*}"  # -DNAME:TYPE=VALUE
+    grep -q "^${name}:[A-Z]*=" "$cache" || return 1
+    [ "$(sed -n "s/^${name}:[A-Z]*=//p" "$cache")" = "$value" ] || return 1
   done
-  echo "Xvfb did not start on ${DISPLAY}" >&2
-  return 1
+}
+
+# Starts a private Xvfb and exports DISPLAY; stop_xvfb ends it. The server picks a free display
+# number itself and writes it to the pipe once it accepts connections (-displayfd): no two servers
+# can take the same number, and there is nothing to poll.
+start_xvfb() {
+  local dir n=""
+  dir="$(mktemp -d)" || return 1
+  mkfifo "$dir/display" || { rm -rf "$dir"; return 1; }
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$dir/display" >"$dir/log" 2>&1 &
+  XVFB_PID=$!
+  # Ends with nothing read if the server exits first; 30 s is far more than it ever takes.
+  read -r -t 30 n <"$dir/display" || true
+  if [ -z "$n" ]; then
+    echo "Xvfb did not start:" >&2
+    sed 's/^/  /' "$dir/log" >&2
+    rm -rf "$dir"
+    stop_xvfb
+    return 1
+  fi
+  rm -rf "$dir"
+  export DISPLAY=":${n}"
 }
 
 stop_xvfb() {
