@@ -3,6 +3,8 @@
 
 #include "platform/input.h"
 #include "platform/x11/error_trap.h"
+#include "platform/fake/fake_platform.h"
+#include "platform/x11/problems.h"
 #include "x11_test_support.h"
 
 namespace mivora::x11::testing {
@@ -73,7 +75,28 @@ TEST(ErrorTrap, an_error_outside_any_trap_is_printed_and_the_process_goes_on) {
     ask_for_a_missing_window(display.get());
     XSync(display.get(), False);
     const std::string printed = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(printed.find("Mivora: X error: BadWindow"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("mivora: X error: BadWindow"), std::string::npos) << printed;
+}
+
+TEST(ErrorTrap, an_error_outside_any_trap_goes_to_the_sessions_diagnostics_while_it_lives) {
+    MIVORA_REQUIRE_DISPLAY();
+    Connection display;
+    { ErrorTrap install_the_handler(display.get()); }
+    fake::RecordingDiagnostics diagnostics;
+    {
+        ProblemSink sink(&diagnostics);
+        ask_for_a_missing_window(display.get());
+        XSync(display.get(), False);
+    }
+    ASSERT_EQ(diagnostics.warnings().size(), 1u);
+    EXPECT_EQ(diagnostics.warnings()[0].rfind("X error: BadWindow", 0), 0u) << diagnostics.warnings()[0];
+
+    ::testing::internal::CaptureStderr();
+    ask_for_a_missing_window(display.get());
+    XSync(display.get(), False);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("mivora: X error"), std::string::npos)
+        << "once the sink is gone, standard error again";
+    EXPECT_EQ(diagnostics.warnings().size(), 1u);
 }
 
 TEST(ErrorTrap, an_error_goes_to_the_innermost_trap_only) {
