@@ -1,6 +1,8 @@
 #include "ui/win32/fonts.h"
 
 #include <cwchar>
+#include <map>
+#include <string>
 
 namespace mivora {
 namespace {
@@ -19,7 +21,7 @@ int CALLBACK note_found(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found
     return 0;
 }
 
-bool installed(const wchar_t* family) {
+bool look_up(const wchar_t* family) {
     LOGFONTW query{};
     query.lfCharSet = DEFAULT_CHARSET;
     wcsncpy(query.lfFaceName, family, LF_FACESIZE - 1);
@@ -28,6 +30,15 @@ bool installed(const wchar_t* family) {
     EnumFontFamiliesExW(screen, &query, note_found, reinterpret_cast<LPARAM>(&found), 0);
     ReleaseDC(nullptr, screen);
     return found;
+}
+
+// Font enumeration is slow (wine asks fontconfig each time) and fonts are seldom installed while
+// Mivora runs: each family is looked up once. UI thread only.
+bool installed(const wchar_t* family) {
+    static std::map<std::wstring, bool> known;
+    const auto [entry, inserted] = known.try_emplace(family, false);
+    if (inserted) entry->second = look_up(family);
+    return entry->second;
 }
 
 }  // namespace

@@ -339,10 +339,18 @@ std::string MainWindow::click_hold_text() {
 
 void MainWindow::clear_rows() {
     SendMessageW(sequence_->list(), LB_RESETCONTENT, 0, 0);
+    SendMessageW(sequence_->list(), LB_SETHORIZONTALEXTENT, 0, 0);
 }
 
 void MainWindow::append_row(const std::string& text) {
-    SendMessageW(sequence_->list(), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(widen(text).c_str()));
+    HWND list = sequence_->list();
+    const std::wstring row = widen(text);
+    SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row.c_str()));
+    // A row wider than the list can be scrolled to.
+    const auto font = reinterpret_cast<HFONT>(SendMessageW(list, WM_GETFONT, 0, 0));
+    const int width = text_size(list, font, row).cx + m_.px(8);
+    if (width > SendMessageW(list, LB_GETHORIZONTALEXTENT, 0, 0))
+        SendMessageW(list, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(width), 0);
 }
 
 std::optional<std::size_t> MainWindow::selected_row() {

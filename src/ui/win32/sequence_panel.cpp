@@ -95,7 +95,11 @@ SIZE SequencePanel::natural_size(const Metrics& m) const {
     const auto columns = requested_columns(m);
     const int row = std::max(m.field_height, m.button_height);
     const int height = row + m.px(8) + row + m.px(10) + list_natural_height(m) + m.px(10) + m.button_height;
-    return {std::accumulate(columns.begin(), columns.end(), 0) + 10000 - width_of(inside),
+    // The button row asks for room for its widest text on each of its five buttons.
+    int widest = 0;
+    for (HWND button : buttons_) widest = std::max<int>(widest, control_text_size(button).cx);
+    const int row_width = static_cast<int>(buttons_.size()) * (widest + m.px(12) + m.px(4));
+    return {std::max(std::accumulate(columns.begin(), columns.end(), 0), row_width) + 10000 - width_of(inside),
             height + 10000 - height_of(inside)};
 }
 
