@@ -12,6 +12,7 @@
 #include <commctrl.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace mivora::test {
@@ -139,6 +140,17 @@ TEST_F(MainWindowTest, enable_with_nothing_to_do_warns_and_stays_stopped) {
     EXPECT_EQ(title, "Nothing to do");
     EXPECT_EQ(text, "Add keys/clicks to the sequence or enable mouse movement.");
     EXPECT_EQ(text_of(h.control(ids::status_label)), "STOPPED");
+}
+
+TEST_F(MainWindowTest, the_status_line_shows_the_latest_problem_from_any_thread) {
+    EXPECT_FALSE(IsWindowVisible(h.control(ids::problem_line)));
+    std::thread([&] { h.problems().warn("The mouse cannot be moved"); }).join();
+    h.settle();  // the update is posted to the UI thread before the marker
+    EXPECT_TRUE(IsWindowVisible(h.control(ids::problem_line)));
+    EXPECT_EQ(text_of(h.control(ids::problem_line)), "The mouse cannot be moved");
+    RECT line{};
+    GetWindowRect(h.control(ids::problem_line), &line);
+    EXPECT_GT(line.bottom - line.top, 0) << "the panel makes room for it";
 }
 
 TEST_F(MainWindowTest, settings_controls_write_their_settings) {

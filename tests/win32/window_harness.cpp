@@ -1,6 +1,5 @@
 #include "window_harness.h"
 
-#include "app/problem_log.h"
 #include "ui/win32/control_ids.h"
 #include "ui/win32/message_loop.h"
 #include "ui/win32/wide.h"
@@ -24,6 +23,7 @@ WindowHarness::WindowHarness() {
 
 void WindowHarness::run(std::promise<void>& ready) {
     ProblemLog problems(out_, err_);
+    problems_ = &problems;
     std::unique_ptr<MainWindow> window;
     try {
         INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_BAR_CLASSES | ICC_WIN95_CLASSES};

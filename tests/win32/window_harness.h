@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/auto_clicker_app.h"
+#include "app/problem_log.h"
 #include "platform/fake/fake_platform.h"
 #include "ui/win32/main_window.h"
 #include "ui/win32/win_poster.h"
@@ -50,7 +51,7 @@ public:
     std::vector<std::string> rows() const;
     Settings& settings() { return app_->settings(); }
     fake::FakePlatform& fake() { return fake_; }
-    std::string err() const { return err_.str(); }
+    ProblemLog& problems() { return *problems_; }
 
 private:
     void run(std::promise<void>& ready);
@@ -58,6 +59,7 @@ private:
     fake::FakePlatform fake_;
     std::ostringstream out_;
     std::ostringstream err_;
+    ProblemLog* problems_ = nullptr;  // lives on the UI thread's stack
     std::unique_ptr<WinPoster> poster_;
     std::unique_ptr<AutoClickerApp> app_;
     HWND main_ = nullptr;

@@ -114,7 +114,9 @@ void MainWindow::show(int show_command) {
 
 bool MainWindow::translate(MSG& msg) {
     if (HWND about = open_about_dialog_window(); about && IsDialogMessageW(about, &msg)) return true;
-    return window_ && IsDialogMessageW(window_.get(), &msg);
+    if (!window_ || !IsDialogMessageW(window_.get(), &msg)) return false;
+    controls_->settings_pane().reveal(GetFocus());
+    return true;
 }
 
 void MainWindow::show_eula() {

@@ -86,6 +86,18 @@ void SettingsPane::scroll_to(int position) {
     layout();
 }
 
+void SettingsPane::reveal(HWND control) {
+    if (!control || GetParent(control) != pane_) return;
+    RECT r{};
+    GetWindowRect(control, &r);
+    MapWindowPoints(nullptr, pane_, reinterpret_cast<POINT*>(&r), 2);
+    if (r.top < 0) {
+        scroll_to(position_ + r.top);
+    } else if (r.bottom > visible_height()) {
+        scroll_to(position_ + r.bottom - visible_height());
+    }
+}
+
 // The column from the top, every child placed at its natural height, shifted by the scroll position.
 void SettingsPane::layout() {
     if (!radius_value_) return;  // still being made

@@ -28,6 +28,8 @@ public:
     void scroll_units(int steps);
     int unit() const;
     int position() const { return position_; }
+    // Scrolls `control`, when it is one of the area's, into view (the keyboard moved to it).
+    void reveal(HWND control);
 
 private:
     static constexpr int content_width = 280;
