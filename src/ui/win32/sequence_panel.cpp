@@ -1,5 +1,6 @@
 #include "ui/win32/sequence_panel.h"
 
+#include "model/options.h"
 #include "sequence/key_names.h"
 #include "ui/common/texts.h"
 #include "ui/common/track_share.h"
@@ -55,7 +56,9 @@ SequencePanel::SequencePanel(HWND parent, Router& router, Commands& commands) {
     on_click(router, ids::add_key, commands, &Commands::add_key);
 
     click_label_ = make_label(parent, texts::click_label);
-    click_combo_ = make_combo(parent, ids::click_combo, texts::click_names, 0, false);
+    std::array<std::string_view, OptionNames<MouseButton>::table.size()> buttons{};
+    for (std::size_t i = 0; i < buttons.size(); ++i) buttons[i] = OptionNames<MouseButton>::table[i].name;
+    click_combo_ = make_combo(parent, ids::click_combo, buttons, 0, false);
     click_hold_label_ = make_label(parent, texts::hold_label);
     click_hold_ = make_edit(parent, ids::click_hold, texts::initial_click_hold);
     add_click_ = make_button(parent, ids::add_click, texts::add_click_button);
