@@ -239,6 +239,54 @@ TEST_F(MainWindowTest, the_window_never_gets_smaller_than_its_least_size) {
     EXPECT_GE(client.bottom, 760);
 }
 
+TEST_F(MainWindowTest, a_move_to_a_monitor_of_150_percent_rescales_fonts_and_takes_the_suggested_rectangle) {
+    const auto height_of = [](HWND window) {
+        RECT r{};
+        GetWindowRect(window, &r);
+        return r.bottom - r.top;
+    };
+    const int heading_before = height_of(h.control(ids::heading));
+    const int enable_before = height_of(h.control(ids::enable_button));
+    RECT suggested{10, 10, 10 + 1200, 10 + 1000};
+    SendMessageW(h.main(), WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+    h.settle();
+    RECT now{};
+    GetWindowRect(h.main(), &now);
+    EXPECT_EQ(now.right - now.left, 1200);
+    EXPECT_EQ(now.bottom - now.top, 1000);
+    // A font of 16 points is half as tall again: allow a pixel or two of rounding in the font.
+    EXPECT_NEAR(height_of(h.control(ids::heading)), heading_before * 3 / 2, 3);
+    EXPECT_NEAR(height_of(h.control(ids::enable_button)), enable_before * 3 / 2, 4);
+}
+
+TEST_F(MainWindowTest, each_input_follows_its_label_so_that_screen_readers_name_it_after_the_label) {
+    const struct {
+        int id;
+        const char* label;
+    } cases[] = {
+        {ids::key_combo, "Key name:"},
+        {ids::key_hold, "Hold (s):"},
+        {ids::click_combo, "Click:"},
+        {ids::click_hold, "Hold (s):"},
+        {ids::cycle_delay, "Base delay between actions (s):"},
+        {ids::mouse_pattern, "Mouse movement pattern:"},
+        {ids::mouse_speed, "Mouse speed:"},
+        {ids::mouse_radius, "Mouse radius:"},
+        {ids::human_distribution, "Distribution:"},
+        {ids::human_delay_mean, "Mean (s):"},
+        {ids::dwell_variation, "Dwell variation (%):"},
+        {ids::longtail_min, "Long-tail range (s):"},
+        {ids::break_prob, "Break chance/cycle (%):"},
+    };
+    for (const auto& c : cases) {
+        HWND before = GetWindow(h.control(c.id), GW_HWNDPREV);
+        wchar_t window_class[32]{};
+        GetClassNameW(before, window_class, 32);
+        EXPECT_EQ(lstrcmpiW(window_class, L"Static"), 0) << c.label;
+        EXPECT_EQ(text_of(before), c.label);
+    }
+}
+
 TEST_F(MainWindowTest, the_about_dialog_shows_the_agreement_read_only_and_closes) {
     PostMessageW(h.main(), WM_COMMAND, MAKEWPARAM(ids::about_menu_entry, 0), 0);
     HWND about = h.wait_for_dialog(ids::about_dialog_class, 20s);
