@@ -10,7 +10,8 @@ namespace mivora {
 // The system's common controls, as children of `parent`. Texts are UTF-8. Controls that take input
 // are tab stops; a label made right before its control names it for screen readers.
 
-HWND make_label(HWND parent, std::string_view text, int id = -1, DWORD style = SS_LEFT);
+// A label is one line unless made with SS_LEFT or SS_CENTER, which wrap.
+HWND make_label(HWND parent, std::string_view text, int id = -1, DWORD style = SS_LEFTNOWORDWRAP);
 HWND make_button(HWND parent, int id, std::string_view text, DWORD style = BS_PUSHBUTTON);
 HWND make_check(HWND parent, int id, std::string_view text, bool checked);
 HWND make_group(HWND parent, int id, std::string_view title);

@@ -65,7 +65,11 @@ SIZE control_text_size(HWND control) {
     std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
     text.resize(static_cast<std::size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
     auto* font = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
-    return text_size(control, font, text);
+    // Two pixels of slack: a static control draws its text with DrawText, whose width can exceed
+    // the measured extent by a pixel, and a label one pixel short would lose its last character.
+    SIZE size = text_size(control, font, text);
+    size.cx += 2;
+    return size;
 }
 
 SIZE check_size(HWND check, const Metrics& m) {
