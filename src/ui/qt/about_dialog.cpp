@@ -1,6 +1,5 @@
 #include "ui/qt/about_dialog.h"
 
-#include "model/build_info.h"
 #include "ui/common/texts.h"
 #include "ui/qt/measures.h"
 #include "ui/qt/qt_text.h"

@@ -1,7 +1,6 @@
 #include "ui/qt/main_window.h"
 
 #include "app/commands.h"
-#include "model/build_info.h"
 #include "ui/common/texts.h"
 #include "ui/qt/about_dialog.h"
 #include "ui/qt/controls_panel.h"

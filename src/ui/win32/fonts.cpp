@@ -3,6 +3,7 @@
 #include <cwchar>
 #include <map>
 #include <string>
+#include <string_view>
 
 namespace mivora {
 namespace {
@@ -16,6 +17,12 @@ NONCLIENTMETRICSW system_metrics(int dpi) {
     return metrics;
 }
 
+// A face name into a LOGFONT, cut to its room and terminated.
+void set_face(LOGFONTW& font, std::wstring_view face) {
+    const std::size_t n = face.copy(font.lfFaceName, LF_FACESIZE - 1);
+    font.lfFaceName[n] = L'\0';
+}
+
 int CALLBACK note_found(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) {
     *reinterpret_cast<bool*>(found) = true;
     return 0;
@@ -24,7 +31,7 @@ int CALLBACK note_found(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found
 bool look_up(const wchar_t* family) {
     LOGFONTW query{};
     query.lfCharSet = DEFAULT_CHARSET;
-    wcsncpy(query.lfFaceName, family, LF_FACESIZE - 1);
+    set_face(query, family);
     bool found = false;
     HDC screen = GetDC(nullptr);
     EnumFontFamiliesExW(screen, &query, note_found, reinterpret_cast<LPARAM>(&found), 0);
@@ -53,9 +60,9 @@ UniqueFont make_font(const wchar_t* family, int points, int dpi, bool bold, bool
     const bool fixed = std::wcscmp(family, L"Consolas") == 0;
     font.lfPitchAndFamily = static_cast<BYTE>(fixed ? FIXED_PITCH | FF_MODERN : VARIABLE_PITCH | FF_SWISS);
     if (installed(family)) {
-        wcsncpy(font.lfFaceName, family, LF_FACESIZE - 1);
+        set_face(font, family);
     } else if (!fixed) {
-        wcsncpy(font.lfFaceName, system_metrics(dpi).lfMessageFont.lfFaceName, LF_FACESIZE - 1);
+        set_face(font, system_metrics(dpi).lfMessageFont.lfFaceName);
     }  // a fixed face left unnamed is the system's choice for FIXED_PITCH | FF_MODERN
     return UniqueFont(CreateFontIndirectW(&font));
 }
