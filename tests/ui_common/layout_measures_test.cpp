@@ -14,8 +14,8 @@ TEST(Scaled, device_independent_pixels_to_device_pixels_round_to_nearest) {
         int length;
         int dpi;
         int pixels;
-    } cases[] = {{1000, 96, 1000}, {1000, 144, 1500}, {900, 120, 1125}, {5, 144, 8}, {3, 120, 4},
-                 {1, 96, 1},       {0, 192, 0},      {-5, 144, -8},    {280, 168, 490}};
+    } cases[] = {{1000, 96, 1000}, {1000, 144, 1500}, {900, 120, 1125}, {5, 144, 8},    {3, 120, 4},
+                 {1, 96, 1},       {0, 192, 0},       {-5, 144, -8},    {280, 168, 490}};
     for (const auto& c : cases) EXPECT_EQ(scaled(c.length, c.dpi), c.pixels) << c.length << " at " << c.dpi;
 }
 

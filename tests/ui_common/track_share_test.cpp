@@ -13,13 +13,10 @@ TEST(ShareByWeight, parts_follow_the_weights_and_always_add_up_to_the_amount) {
         int amount;
         std::vector<int> parts;
     } cases[] = {
-        {{3, 1}, 100, {75, 25}},
-        {{3, 1}, 101, {75, 26}},  // the remainder lands where cumulative rounding puts it
-        {{1, 1, 1}, 10, {3, 3, 4}},
-        {{1, 0, 1}, 9, {4, 0, 5}},
+        {{3, 1}, 100, {75, 25}},    {{3, 1}, 101, {75, 26}},  // the remainder lands where cumulative rounding puts it
+        {{1, 1, 1}, 10, {3, 3, 4}}, {{1, 0, 1}, 9, {4, 0, 5}},
         {{0, 0}, 50, {0, 0}},  // nothing weighted: nothing shared
-        {{3, 1}, -40, {-30, -10}},
-        {{}, 10, {}},
+        {{3, 1}, -40, {-30, -10}},  {{}, 10, {}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(share_by_weight(c.weights, c.amount), c.parts) << "amount " << c.amount;

@@ -29,9 +29,7 @@ protected:
     void set_text(int id, const char* text) {
         SendMessageW(h.control(id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(widen(text).c_str()));
     }
-    void click(int id) {
-        SendMessageW(h.control(id), BM_CLICK, 0, 0);
-    }
+    void click(int id) { SendMessageW(h.control(id), BM_CLICK, 0, 0); }
     void add_key(const char* name, const char* hold = "0.1") {
         set_text(ids::key_combo, name);
         set_text(ids::key_hold, hold);
@@ -48,9 +46,7 @@ protected:
         h.settle();
         return seen;
     }
-    int selected() {
-        return static_cast<int>(SendMessageW(h.control(ids::sequence_list), LB_GETCURSEL, 0, 0));
-    }
+    int selected() { return static_cast<int>(SendMessageW(h.control(ids::sequence_list), LB_GETCURSEL, 0, 0)); }
 
     WindowHarness h;
 };
@@ -200,6 +196,30 @@ TEST_F(MainWindowTest, return_in_the_key_box_adds_the_key_and_escape_never_close
     press(h.key_edit(), VK_ESCAPE);
     press(h.control(ids::sequence_list), VK_ESCAPE);
     EXPECT_TRUE(IsWindowVisible(h.main()));
+}
+
+TEST_F(MainWindowTest, tab_moves_through_the_controls_in_the_order_of_the_layout) {
+    const auto focused = [&] {
+        return h.on_ui([&] {
+            HWND focus = GetFocus();
+            if (GetParent(focus) == h.control(ids::key_combo)) focus = GetParent(focus);  // the combo's edit box
+            return GetDlgCtrlID(focus);
+        });
+    };
+    h.on_ui([&] { return SetFocus(h.key_edit()); });
+    const int order[] = {ids::key_combo,          ids::key_hold,        ids::add_key,       ids::click_combo,
+                         ids::click_hold,         ids::add_click,       ids::sequence_list, ids::remove_action,
+                         ids::clear_sequence,     ids::move_up,         ids::move_down,     ids::toggle_important,
+                         ids::enable_button,      ids::cycle_delay,     ids::repeat,        ids::mouse_pattern,
+                         ids::mouse_enabled,      ids::mouse_speed,     ids::mouse_radius,  ids::humanize,
+                         ids::human_distribution, ids::human_delay_mean};
+    for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
+        ASSERT_EQ(focused(), order[i]) << "step " << i;
+        const HWND from = h.on_ui([] { return GetFocus(); });
+        PostMessageW(from, WM_KEYDOWN, VK_TAB, 1);
+        PostMessageW(from, WM_KEYUP, VK_TAB, 0xC0000001);
+    }
+    EXPECT_EQ(focused(), order[std::size(order) - 1]);
 }
 
 TEST_F(MainWindowTest, a_wheel_turn_over_any_control_scrolls_the_settings_area_one_unit_a_notch) {

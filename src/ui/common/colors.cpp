@@ -33,7 +33,8 @@ std::optional<Rgb> parse_color(std::string_view text) {
         if (!d) return std::nullopt;
         digits[i] = *d;
     }
-    return Rgb{static_cast<std::uint8_t>(digits[0] * 16 + digits[1]), static_cast<std::uint8_t>(digits[2] * 16 + digits[3]),
+    return Rgb{static_cast<std::uint8_t>(digits[0] * 16 + digits[1]),
+               static_cast<std::uint8_t>(digits[2] * 16 + digits[3]),
                static_cast<std::uint8_t>(digits[4] * 16 + digits[5])};
 }
 

@@ -54,7 +54,8 @@ void layout(HWND window, Dialog& d) {
     GetClientRect(window, &client);
     const Metrics& m = d.m;
     const int row = m.button_height + 2 * m.px(10);
-    const RECT text{m.px(12), m.px(12), client.right - m.px(12), std::max<LONG>(m.px(12), client.bottom - row - m.px(12))};
+    const RECT text{m.px(12), m.px(12), client.right - m.px(12),
+                    std::max<LONG>(m.px(12), client.bottom - row - m.px(12))};
     move_to(d.text, text);
     // Inner margin of 8 on every side of the text.
     RECT inner{};
@@ -82,51 +83,51 @@ void close_dialog(HWND window, Dialog& d) {
 LRESULT CALLBACK dialog_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     auto* d = reinterpret_cast<Dialog*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     switch (message) {
-    case WM_NCCREATE:
-        SetWindowLongPtrW(window, GWLP_USERDATA,
-                          reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams));
-        break;
-    case WM_NCDESTROY:
-        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-        delete d;
-        if (open_dialog == window) open_dialog = nullptr;
-        break;
-    case WM_SIZE:
-        if (d && d->text) layout(window, *d);
-        return 0;
-    case WM_GETMINMAXINFO:
-        if (d) {
-            const SIZE least = outer_size(minimum_size, d->dpi);
-            reinterpret_cast<MINMAXINFO*>(lparam)->ptMinTrackSize = {least.cx, least.cy};
-        }
-        return 0;
-    case WM_DPICHANGED:
-        if (d) {
-            apply_dpi(window, *d, HIWORD(wparam));
-            const RECT* suggested = reinterpret_cast<RECT*>(lparam);
-            SetWindowPos(window, nullptr, suggested->left, suggested->top, width_of(*suggested), height_of(*suggested),
-                         SWP_NOZORDER | SWP_NOACTIVATE);
-            layout(window, *d);
-        }
-        return 0;
-    case WM_CTLCOLORSTATIC:
-        // A read-only edit control would be grey; the agreement reads as a page.
-        if (d && reinterpret_cast<HWND>(lparam) == d->text) {
-            SetBkColor(reinterpret_cast<HDC>(wparam), GetSysColor(COLOR_WINDOW));
-            return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
-        }
-        break;
-    case WM_COMMAND:
-        if (d && (LOWORD(wparam) == ids::eula_close || LOWORD(wparam) == IDOK || LOWORD(wparam) == IDCANCEL)) {
-            close_dialog(window, *d);
+        case WM_NCCREATE:
+            SetWindowLongPtrW(window, GWLP_USERDATA,
+                              reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams));
+            break;
+        case WM_NCDESTROY:
+            SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+            delete d;
+            if (open_dialog == window) open_dialog = nullptr;
+            break;
+        case WM_SIZE:
+            if (d && d->text) layout(window, *d);
             return 0;
-        }
-        break;
-    case WM_CLOSE:
-        if (d) close_dialog(window, *d);
-        return 0;
-    default:
-        break;
+        case WM_GETMINMAXINFO:
+            if (d) {
+                const SIZE least = outer_size(minimum_size, d->dpi);
+                reinterpret_cast<MINMAXINFO*>(lparam)->ptMinTrackSize = {least.cx, least.cy};
+            }
+            return 0;
+        case WM_DPICHANGED:
+            if (d) {
+                apply_dpi(window, *d, HIWORD(wparam));
+                const RECT* suggested = reinterpret_cast<RECT*>(lparam);
+                SetWindowPos(window, nullptr, suggested->left, suggested->top, width_of(*suggested),
+                             height_of(*suggested), SWP_NOZORDER | SWP_NOACTIVATE);
+                layout(window, *d);
+            }
+            return 0;
+        case WM_CTLCOLORSTATIC:
+            // A read-only edit control would be grey; the agreement reads as a page.
+            if (d && reinterpret_cast<HWND>(lparam) == d->text) {
+                SetBkColor(reinterpret_cast<HDC>(wparam), GetSysColor(COLOR_WINDOW));
+                return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
+            }
+            break;
+        case WM_COMMAND:
+            if (d && (LOWORD(wparam) == ids::eula_close || LOWORD(wparam) == IDOK || LOWORD(wparam) == IDCANCEL)) {
+                close_dialog(window, *d);
+                return 0;
+            }
+            break;
+        case WM_CLOSE:
+            if (d) close_dialog(window, *d);
+            return 0;
+        default:
+            break;
     }
     return DefWindowProcW(window, message, wparam, lparam);
 }
@@ -159,11 +160,10 @@ HWND open_about_dialog(HWND owner) {
     if (!window) return nullptr;
     dialog.release();  // the window owns it now, and deletes it as it goes
 
-    d->text = CreateWindowExW(WS_EX_CLIENTEDGE, WC_EDITW, L"",
-                              WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | ES_MULTILINE | ES_READONLY |
-                                  ES_AUTOVSCROLL,
-                              0, 0, 0, 0, window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(ids::eula_text)),
-                              wc.hInstance, nullptr);
+    d->text = CreateWindowExW(
+        WS_EX_CLIENTEDGE, WC_EDITW, L"",
+        WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL, 0, 0, 0, 0,
+        window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(ids::eula_text)), wc.hInstance, nullptr);
     SetWindowTextW(d->text, agreement().c_str());
     d->close = make_button(window, ids::eula_close, texts::close_button, BS_DEFPUSHBUTTON);
     apply_dpi(window, *d, dpi);

@@ -45,8 +45,8 @@ HWND make_edit(HWND parent, int id, std::string_view text) {
 }
 
 HWND make_combo(HWND parent, int id, std::span<const std::string_view> items, int selected, bool editable) {
-    HWND combo = make(parent, WC_COMBOBOXW, "", (editable ? CBS_DROPDOWN | CBS_AUTOHSCROLL : CBS_DROPDOWNLIST) |
-                                                    WS_VSCROLL | WS_TABSTOP, id);
+    HWND combo = make(parent, WC_COMBOBOXW, "",
+                      (editable ? CBS_DROPDOWN | CBS_AUTOHSCROLL : CBS_DROPDOWNLIST) | WS_VSCROLL | WS_TABSTOP, id);
     for (std::string_view item : items)
         SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(widen(item).c_str()));
     SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(selected), 0);

@@ -49,8 +49,8 @@ void ControlsPanel::set_fonts(const WindowFonts& fonts, const Metrics& m) {
 }
 
 int ControlsPanel::top_block_height(const Metrics& m, int width) const {
-    int height = height_in_lines(enable_lines, line_height(enable_), m.px(10)) + m.px(10) + line_height(status_) +
-                 m.px(16);
+    int height =
+        height_in_lines(enable_lines, line_height(enable_), m.px(10)) + m.px(10) + line_height(status_) + m.px(16);
     if (IsWindowVisible(problem_)) {
         const std::wstring text = widen(window_text(problem_));
         height += wrapped_height(problem_, reinterpret_cast<HFONT>(SendMessageW(problem_, WM_GETFONT, 0, 0)), text,
@@ -63,7 +63,8 @@ int ControlsPanel::top_block_height(const Metrics& m, int width) const {
 SIZE ControlsPanel::natural_size(const Metrics& m) const {
     const RECT inside = m.group_inside(rect_of(0, 0, 10000, 10000), m.px(inner_margin));
     const int width = pane_->natural_width();
-    return {width + 10000 - width_of(inside), top_block_height(m, width) + m.px(10) + m.px(120) + 10000 - height_of(inside)};
+    return {width + 10000 - width_of(inside),
+            top_block_height(m, width) + m.px(10) + m.px(120) + 10000 - height_of(inside)};
 }
 
 void ControlsPanel::place(const RECT& box, const Metrics& m, int scroll) {
@@ -75,7 +76,8 @@ void ControlsPanel::place(const RECT& box, const Metrics& m, int scroll) {
     move_to(enable_, rect_of(inside.left, y, width, enable_height), scroll);
     y += enable_height + m.px(10);
     const SIZE status = control_text_size(status_);
-    move_to(status_, placed(rect_of(inside.left, y, width, status.cy), {status.cx + m.px(4), status.cy}, Place::centred),
+    move_to(status_,
+            placed(rect_of(inside.left, y, width, status.cy), {status.cx + m.px(4), status.cy}, Place::centred),
             scroll);
     y += status.cy + m.px(16);
     if (IsWindowVisible(problem_)) {

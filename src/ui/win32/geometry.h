@@ -28,7 +28,8 @@ inline int height_of(const RECT& r) {
     return r.bottom - r.top;
 }
 inline RECT inset(const RECT& r, int left, int top, int right, int bottom) {
-    return {r.left + left, r.top + top, std::max(r.left + left, r.right - right), std::max(r.top + top, r.bottom - bottom)};
+    return {r.left + left, r.top + top, std::max(r.left + left, r.right - right),
+            std::max(r.top + top, r.bottom - bottom)};
 }
 
 // The rectangle of a control of natural size `natural` in `cell`; vertically it is centred unless
@@ -46,8 +47,7 @@ inline RECT placed(const RECT& cell, SIZE natural, Place place, Margins m = {}) 
 
 // Moves a control to `r`, shifted up by `scroll` (the window's own vertical scroll position).
 inline void move_to(HWND control, const RECT& r, int scroll = 0) {
-    SetWindowPos(control, nullptr, r.left, r.top - scroll, width_of(r), height_of(r),
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(control, nullptr, r.left, r.top - scroll, width_of(r), height_of(r), SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 }  // namespace mivora

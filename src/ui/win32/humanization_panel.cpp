@@ -86,9 +86,12 @@ void HumanizationPanel::lower_groups() {
 
 SIZE HumanizationPanel::value_size(const Row& row, const Metrics& m) const {
     switch (row.kind) {
-    case Kind::choice: return {m.combo_width(14) + m.px(10), m.field_height};
-    case Kind::entry: return {m.edit_width(8) + m.px(10), m.field_height};
-    case Kind::range: return {2 * m.edit_width(6) + control_text_size(row.separator).cx, m.field_height};
+        case Kind::choice:
+            return {m.combo_width(14) + m.px(10), m.field_height};
+        case Kind::entry:
+            return {m.edit_width(8) + m.px(10), m.field_height};
+        case Kind::range:
+            return {2 * m.edit_width(6) + control_text_size(row.separator).cx, m.field_height};
     }
     return {};
 }
@@ -141,23 +144,26 @@ void HumanizationPanel::place(const RECT& box, const Metrics& m, int scroll) {
             move_to(row.label, placed(label_cell, control_text_size(row.label), Place::left), scroll);
             const RECT value_cell{cells.left + labels, y, cells.right, y + m.field_height};
             switch (row.kind) {
-            case Kind::choice:
-                move_combo(row.value, placed(value_cell, {0, m.field_height}, Place::full_width, {m.px(5), m.px(5)}),
-                           m.px(120), scroll);
-                break;
-            case Kind::entry:
-                move_to(row.value, placed(value_cell, {m.edit_width(8), m.field_height}, Place::left, {m.px(5), m.px(5)}),
-                        scroll);
-                break;
-            case Kind::range: {
-                const int entry = m.edit_width(6);
-                const SIZE dash = control_text_size(row.separator);
-                move_to(row.value, rect_of(value_cell.left, y, entry, m.field_height), scroll);
-                move_to(row.separator, rect_of(value_cell.left + entry, y + (m.field_height - dash.cy) / 2, dash.cx, dash.cy),
-                        scroll);
-                move_to(row.upper, rect_of(value_cell.left + entry + dash.cx, y, entry, m.field_height), scroll);
-                break;
-            }
+                case Kind::choice:
+                    move_combo(row.value,
+                               placed(value_cell, {0, m.field_height}, Place::full_width, {m.px(5), m.px(5)}),
+                               m.px(120), scroll);
+                    break;
+                case Kind::entry:
+                    move_to(row.value,
+                            placed(value_cell, {m.edit_width(8), m.field_height}, Place::left, {m.px(5), m.px(5)}),
+                            scroll);
+                    break;
+                case Kind::range: {
+                    const int entry = m.edit_width(6);
+                    const SIZE dash = control_text_size(row.separator);
+                    move_to(row.value, rect_of(value_cell.left, y, entry, m.field_height), scroll);
+                    move_to(row.separator,
+                            rect_of(value_cell.left + entry, y + (m.field_height - dash.cy) / 2, dash.cx, dash.cy),
+                            scroll);
+                    move_to(row.upper, rect_of(value_cell.left + entry + dash.cx, y, entry, m.field_height), scroll);
+                    break;
+                }
             }
             y += m.field_height + m.px(row_gap);
         }

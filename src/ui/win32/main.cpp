@@ -8,8 +8,8 @@
 #include "ui/win32/wide.h"
 #include "ui/win32/win_poster.h"
 
-#include <windows.h>
 #include <commctrl.h>
+#include <windows.h>
 
 #include <exception>
 #include <iostream>

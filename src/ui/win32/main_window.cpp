@@ -171,16 +171,16 @@ void MainWindow::layout() {
 
     const SIZE sequence = sequence_->natural_size(m);
     const SIZE controls = controls_->natural_size(m);
-    const auto columns = fit_tracks({sequence.cx + m.px(10), controls.cx}, {{3, m.px(520)}, {1, m.px(280)}},
-                                    grid_width);
+    const auto columns =
+        fit_tracks({sequence.cx + m.px(10), controls.cx}, {{3, m.px(520)}, {1, m.px(280)}}, grid_width);
     const int grid_top = heading_bottom + m.px(5);
     const int top_row = height - fixed;
     const int left = m.px(12);
     sequence_->place(RECT{left, grid_top + m.px(5), left + columns[0] - m.px(10), grid_top + top_row - m.px(5)}, m,
                      scroll_);
-    controls_->place(RECT{left + columns[0], grid_top + m.px(5), left + columns[0] + columns[1],
-                          grid_top + top_row - m.px(5)},
-                     m, scroll_);
+    controls_->place(
+        RECT{left + columns[0], grid_top + m.px(5), left + columns[0] + columns[1], grid_top + top_row - m.px(5)}, m,
+        scroll_);
     const int human_top = grid_top + top_row + m.px(10);
     humanization_->place(RECT{left, human_top, left + columns[0] + columns[1], human_top + human.cy}, m, scroll_);
     footer_->place(height, width, m, scroll_);
@@ -207,8 +207,8 @@ void MainWindow::on_return() {
     wchar_t window_class[16]{};
     GetClassNameW(focus, window_class, 16);
     const auto type = GetWindowLongW(focus, GWL_STYLE) & BS_TYPEMASK;
-    if (lstrcmpiW(window_class, WC_BUTTONW) == 0 && (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON ||
-                                                     type == BS_OWNERDRAW))
+    if (lstrcmpiW(window_class, WC_BUTTONW) == 0 &&
+        (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON || type == BS_OWNERDRAW))
         SendMessageW(focus, BM_CLICK, 0, 0);
 }
 
@@ -226,81 +226,93 @@ LRESULT MainWindow::color_static(HDC dc, HWND control) {
 LRESULT MainWindow::handle(UINT message, WPARAM wparam, LPARAM lparam) {
     HWND w = window_.get();
     switch (message) {
-    case WM_SIZE:
-        layout();
-        return 0;
-    case WM_GETMINMAXINFO: {
-        const int dpi = static_cast<int>(GetDpiForWindow(w));
-        const PixelSize least = outer_size(sizes_on(MonitorFromWindow(w, MONITOR_DEFAULTTONEAREST), dpi).minimum, dpi);
-        reinterpret_cast<MINMAXINFO*>(lparam)->ptMinTrackSize = {least.width, least.height};
-        return 0;
-    }
-    case WM_DPICHANGED: {
-        apply_dpi(HIWORD(wparam));
-        const RECT* suggested = reinterpret_cast<RECT*>(lparam);
-        SetWindowPos(w, nullptr, suggested->left, suggested->top, width_of(*suggested), height_of(*suggested),
-                     SWP_NOZORDER | SWP_NOACTIVATE);
-        layout();
-        return 0;
-    }
-    case WM_VSCROLL: {
-        SCROLLINFO info{};
-        info.cbSize = sizeof info;
-        info.fMask = SIF_ALL;
-        GetScrollInfo(w, SB_VERT, &info);
-        switch (LOWORD(wparam)) {
-        case SB_LINEUP: scroll_to(scroll_ - m_.line); break;
-        case SB_LINEDOWN: scroll_to(scroll_ + m_.line); break;
-        case SB_PAGEUP: scroll_to(scroll_ - static_cast<int>(info.nPage)); break;
-        case SB_PAGEDOWN: scroll_to(scroll_ + static_cast<int>(info.nPage)); break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: scroll_to(info.nTrackPos); break;
-        default: break;
-        }
-        return 0;
-    }
-    case WM_MOUSEWHEEL:
-        return 0;  // the application-wide wheel rule has scrolled already
-    case WM_COMMAND:
-        if (LOWORD(wparam) == ids::about_menu_entry && HIWORD(wparam) == 0) {
-            show_eula();
+        case WM_SIZE:
+            layout();
+            return 0;
+        case WM_GETMINMAXINFO: {
+            const int dpi = static_cast<int>(GetDpiForWindow(w));
+            const PixelSize least =
+                outer_size(sizes_on(MonitorFromWindow(w, MONITOR_DEFAULTTONEAREST), dpi).minimum, dpi);
+            reinterpret_cast<MINMAXINFO*>(lparam)->ptMinTrackSize = {least.width, least.height};
             return 0;
         }
-        if (LOWORD(wparam) == IDOK) {
-            on_return();
+        case WM_DPICHANGED: {
+            apply_dpi(HIWORD(wparam));
+            const RECT* suggested = reinterpret_cast<RECT*>(lparam);
+            SetWindowPos(w, nullptr, suggested->left, suggested->top, width_of(*suggested), height_of(*suggested),
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+            layout();
             return 0;
         }
-        if (LOWORD(wparam) == IDCANCEL) return 0;  // Escape never closes the main window
-        if (router_.command(wparam)) return 0;
-        break;
-    case WM_HSCROLL:
-        if (router_.scroll(lparam)) return 0;
-        break;
-    case WM_DRAWITEM: {
-        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lparam);
-        if (item->hwndItem == controls_->enable_button()) {
-            controls_->draw_enable(*item, m_);
-            return TRUE;
+        case WM_VSCROLL: {
+            SCROLLINFO info{};
+            info.cbSize = sizeof info;
+            info.fMask = SIF_ALL;
+            GetScrollInfo(w, SB_VERT, &info);
+            switch (LOWORD(wparam)) {
+                case SB_LINEUP:
+                    scroll_to(scroll_ - m_.line);
+                    break;
+                case SB_LINEDOWN:
+                    scroll_to(scroll_ + m_.line);
+                    break;
+                case SB_PAGEUP:
+                    scroll_to(scroll_ - static_cast<int>(info.nPage));
+                    break;
+                case SB_PAGEDOWN:
+                    scroll_to(scroll_ + static_cast<int>(info.nPage));
+                    break;
+                case SB_THUMBTRACK:
+                case SB_THUMBPOSITION:
+                    scroll_to(info.nTrackPos);
+                    break;
+                default:
+                    break;
+            }
+            return 0;
         }
-        break;
-    }
-    case WM_CTLCOLORSTATIC:
-        return color_static(reinterpret_cast<HDC>(wparam), reinterpret_cast<HWND>(lparam));
-    case WM_SETCURSOR:
-        if (footer_->is_link(reinterpret_cast<HWND>(wparam))) {
-            SetCursor(LoadCursorW(nullptr, IDC_HAND));
-            return TRUE;
+        case WM_MOUSEWHEEL:
+            return 0;  // the application-wide wheel rule has scrolled already
+        case WM_COMMAND:
+            if (LOWORD(wparam) == ids::about_menu_entry && HIWORD(wparam) == 0) {
+                show_eula();
+                return 0;
+            }
+            if (LOWORD(wparam) == IDOK) {
+                on_return();
+                return 0;
+            }
+            if (LOWORD(wparam) == IDCANCEL) return 0;  // Escape never closes the main window
+            if (router_.command(wparam)) return 0;
+            break;
+        case WM_HSCROLL:
+            if (router_.scroll(lparam)) return 0;
+            break;
+        case WM_DRAWITEM: {
+            const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lparam);
+            if (item->hwndItem == controls_->enable_button()) {
+                controls_->draw_enable(*item, m_);
+                return TRUE;
+            }
+            break;
         }
-        break;
-    case WM_CLOSE:
-        commands_.on_close();
-        DestroyWindow(w);
-        return 0;
-    case WM_DESTROY:
-        PostQuitMessage(0);
-        return 0;
-    default:
-        break;
+        case WM_CTLCOLORSTATIC:
+            return color_static(reinterpret_cast<HDC>(wparam), reinterpret_cast<HWND>(lparam));
+        case WM_SETCURSOR:
+            if (footer_->is_link(reinterpret_cast<HWND>(wparam))) {
+                SetCursor(LoadCursorW(nullptr, IDC_HAND));
+                return TRUE;
+            }
+            break;
+        case WM_CLOSE:
+            commands_.on_close();
+            DestroyWindow(w);
+            return 0;
+        case WM_DESTROY:
+            PostQuitMessage(0);
+            return 0;
+        default:
+            break;
     }
     return DefWindowProcW(w, message, wparam, lparam);
 }
@@ -311,7 +323,8 @@ LRESULT CALLBACK MainWindow::window_proc(HWND window, UINT message, WPARAM wpara
         self->window_.reset(window);
         SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
     } else if (message == WM_NCDESTROY) {
-        if (auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA))) self->window_.release();
+        if (auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA)))
+            self->window_.release();
         SetWindowLongPtrW(window, GWLP_USERDATA, 0);
         return DefWindowProcW(window, message, wparam, lparam);
     }

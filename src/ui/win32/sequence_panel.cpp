@@ -83,10 +83,8 @@ void SequencePanel::set_fonts(const WindowFonts& fonts) {
 // entries (8 characters, margins 5 and 5); the Add buttons (10 characters, margin 5 before).
 std::vector<int> SequencePanel::requested_columns(const Metrics& m) const {
     return {std::max(control_text_size(key_label_).cx, control_text_size(click_label_).cx),
-            std::max(m.combo_width(14), m.combo_width(12)) + m.px(10),
-            control_text_size(key_hold_label_).cx,
-            m.edit_width(8) + m.px(10),
-            m.button_width(10) + m.px(5)};
+            std::max(m.combo_width(14), m.combo_width(12)) + m.px(10), control_text_size(key_hold_label_).cx,
+            m.edit_width(8) + m.px(10), m.button_width(10) + m.px(5)};
 }
 
 int SequencePanel::list_natural_height(const Metrics& m) const {
@@ -112,7 +110,9 @@ void SequencePanel::place(const RECT& box, const Metrics& m, int scroll) {
     const auto widths = fit_tracks(requested_columns(m), {{0, 0}, {1, 0}}, width_of(inside));
     std::vector<int> xs{inside.left};
     for (int w : widths) xs.push_back(xs.back() + w);
-    const auto cell = [&](int column, int top, int height) { return RECT{xs[column], top, xs[column + 1], top + height}; };
+    const auto cell = [&](int column, int top, int height) {
+        return RECT{xs[column], top, xs[column + 1], top + height};
+    };
 
     const int row = std::max(m.field_height, m.button_height);
     const auto input_row = [&](int top, HWND label, HWND combo, HWND hold_label, HWND hold, HWND add) {

@@ -31,8 +31,8 @@ SettingsPane::SettingsPane(HWND parent, Settings& s) {
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     wc.lpszClassName = ids::settings_pane_class;
     RegisterClassExW(&wc);  // fails harmlessly when already registered
-    pane_ = CreateWindowExW(WS_EX_CONTROLPARENT, ids::settings_pane_class, L"", WS_CHILD | WS_VISIBLE | WS_VSCROLL,
-                            0, 0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(ids::settings_pane)),
+    pane_ = CreateWindowExW(WS_EX_CONTROLPARENT, ids::settings_pane_class, L"", WS_CHILD | WS_VISIBLE | WS_VSCROLL, 0,
+                            0, 0, 0, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(ids::settings_pane)),
                             wc.hInstance, this);
     if (!pane_) throw std::runtime_error("cannot create the settings area");
 
@@ -43,8 +43,8 @@ SettingsPane::SettingsPane(HWND parent, Settings& s) {
     bind_check(router_, repeat_, s.repeat_var);
     pattern_label_ = make_label(pane_, texts::pattern_label);
     const auto patterns = names_of<MousePattern>();
-    pattern_ = make_combo(pane_, ids::mouse_pattern, patterns, static_cast<int>(option_index(s.mouse_pattern_var.get())),
-                          false);
+    pattern_ = make_combo(pane_, ids::mouse_pattern, patterns,
+                          static_cast<int>(option_index(s.mouse_pattern_var.get())), false);
     bind_choice(router_, pattern_, s.mouse_pattern_var);
     emulate_ = make_check(pane_, ids::mouse_enabled, texts::emulate_mouse_check, false);
     bind_check(router_, emulate_, s.mouse_enabled_var);
@@ -117,8 +117,8 @@ void SettingsPane::layout() {
     y += field + m.px(10);
     next(emulate_, check_size(emulate_, m), Place::left, 14);
 
-    const int value_width = text_size(pane_, reinterpret_cast<HFONT>(SendMessageW(speed_value_, WM_GETFONT, 0, 0)),
-                                      L"300").cx + m.px(6);
+    const int value_width =
+        text_size(pane_, reinterpret_cast<HFONT>(SendMessageW(speed_value_, WM_GETFONT, 0, 0)), L"300").cx + m.px(6);
     const int bar_height = m.px(30);
     const auto slider = [&](HWND label, HWND bar, HWND value, int gap_after) {
         next(label, control_text_size(label), Place::left, 0);
@@ -143,41 +143,56 @@ void SettingsPane::layout() {
 
 LRESULT SettingsPane::handle(UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
-    case WM_SIZE:
-        scroll_to(position_);  // keeps the position within the new range, and lays out
-        return 0;
-    case WM_VSCROLL: {
-        SCROLLINFO info{};
-        info.cbSize = sizeof info;
-        info.fMask = SIF_ALL;
-        GetScrollInfo(pane_, SB_VERT, &info);
-        switch (LOWORD(wparam)) {
-        case SB_LINEUP: scroll_units(-1); break;
-        case SB_LINEDOWN: scroll_units(1); break;
-        case SB_PAGEUP: scroll_to(position_ - visible_height()); break;
-        case SB_PAGEDOWN: scroll_to(position_ + visible_height()); break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: scroll_to(info.nTrackPos); break;
-        case SB_TOP: scroll_to(0); break;
-        case SB_BOTTOM: scroll_to(content_height_); break;
-        default: break;
+        case WM_SIZE:
+            scroll_to(position_);  // keeps the position within the new range, and lays out
+            return 0;
+        case WM_VSCROLL: {
+            SCROLLINFO info{};
+            info.cbSize = sizeof info;
+            info.fMask = SIF_ALL;
+            GetScrollInfo(pane_, SB_VERT, &info);
+            switch (LOWORD(wparam)) {
+                case SB_LINEUP:
+                    scroll_units(-1);
+                    break;
+                case SB_LINEDOWN:
+                    scroll_units(1);
+                    break;
+                case SB_PAGEUP:
+                    scroll_to(position_ - visible_height());
+                    break;
+                case SB_PAGEDOWN:
+                    scroll_to(position_ + visible_height());
+                    break;
+                case SB_THUMBTRACK:
+                case SB_THUMBPOSITION:
+                    scroll_to(info.nTrackPos);
+                    break;
+                case SB_TOP:
+                    scroll_to(0);
+                    break;
+                case SB_BOTTOM:
+                    scroll_to(content_height_);
+                    break;
+                default:
+                    break;
+            }
+            return 0;
         }
-        return 0;
-    }
-    case WM_MOUSEWHEEL:
-        return 0;  // the application-wide wheel rule has scrolled already
-    case WM_COMMAND:
-        if (router_.command(wparam)) return 0;
-        break;
-    case WM_HSCROLL:
-        if (router_.scroll(lparam)) return 0;
-        break;
-    case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLORBTN:
-        // The main window knows the colours of the window.
-        return SendMessageW(GetParent(pane_), message, wparam, lparam);
-    default:
-        break;
+        case WM_MOUSEWHEEL:
+            return 0;  // the application-wide wheel rule has scrolled already
+        case WM_COMMAND:
+            if (router_.command(wparam)) return 0;
+            break;
+        case WM_HSCROLL:
+            if (router_.scroll(lparam)) return 0;
+            break;
+        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLORBTN:
+            // The main window knows the colours of the window.
+            return SendMessageW(GetParent(pane_), message, wparam, lparam);
+        default:
+            break;
     }
     return DefWindowProcW(pane_, message, wparam, lparam);
 }
