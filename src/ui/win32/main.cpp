@@ -8,8 +8,9 @@
 #include "ui/win32/wide.h"
 #include "ui/win32/win_poster.h"
 
-#include <commctrl.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <commctrl.h>
 
 #include <exception>
 #include <iostream>
