@@ -304,6 +304,17 @@ LRESULT MainWindow::handle(UINT message, WPARAM wparam, LPARAM lparam) {
                 return TRUE;
             }
             break;
+        case WM_ACTIVATE:
+            // The control that had the keyboard gets it back when the window is active again (after
+            // another program, the About dialog or a message box), as in a dialog.
+            if (LOWORD(wparam) == WA_INACTIVE) {
+                HWND focus = GetFocus();
+                if (focus && IsChild(w, focus)) last_focus_ = focus;
+            } else if (last_focus_ && IsWindow(last_focus_) && IsChild(w, last_focus_)) {
+                SetFocus(last_focus_);
+                return 0;
+            }
+            break;
         case WM_CLOSE:
             commands_.on_close();
             DestroyWindow(w);

@@ -72,6 +72,7 @@ private:
     int scroll_ = 0;          // the window's own scroll position, when its content does not fit
     int content_height_ = 0;  // the least height the content needs
     bool laying_out_ = false;
+    HWND last_focus_ = nullptr;  // the control that had the keyboard when the window was last active
 };
 
 }  // namespace mivora
