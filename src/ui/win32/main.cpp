@@ -28,9 +28,11 @@ void tell(const std::string& text) {
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int show_command) {
     using namespace mivora;
 
-    // The Windows backend's own entry points come first, before any window exists: attaching to
-    // the console of a command prompt that started Mivora, and running as the guardian when asked
-    // to. They go here, in this one place, as the backend provides them.
+    // The Windows backend's own entry points come first, before anything is written and before any
+    // window exists: the console of a command prompt that started Mivora takes its standard
+    // streams. (The guardian is mivora-guardian.exe, beside this program; should it become a mode
+    // of this program, its entry goes here too.)
+    connect_standard_streams();
 
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_BAR_CLASSES | ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
