@@ -1,7 +1,8 @@
 #include "ui/qt/about_dialog.h"
 
-#include "model/build_info.h"
+#include "ui/common/texts.h"
 #include "ui/qt/measures.h"
+#include "ui/qt/qt_text.h"
 #include "ui/qt/weighted_grid.h"
 
 #include <QDialog>
@@ -12,17 +13,14 @@
 namespace mivora {
 
 QString eula_display_text() {
-    QString text = QString::fromUtf8(EULA_TEXT.data(), static_cast<qsizetype>(EULA_TEXT.size()));
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    return text.trimmed();
+    return QString::fromStdString(texts::eula_display_text());
 }
 
 QDialog* show_eula(QWidget* parent) {
     auto* dialog = new QDialog(parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setObjectName(QStringLiteral("eula_dialog"));
-    dialog->setWindowTitle(QStringLiteral("Mivora v%1 \u2014 End User License Agreement")
-                               .arg(QString::fromLatin1(APP_VERSION.data(), APP_VERSION.size())));
+    dialog->setWindowTitle(QString::fromStdString(texts::about_title()));
     dialog->resize(650, 520);
     dialog->setMinimumSize(520, 360);
     dialog->setWindowModality(Qt::ApplicationModal);
@@ -52,7 +50,7 @@ QDialog* show_eula(QWidget* parent) {
     auto* button_grid = new WeightedGrid(buttons);
     button_grid->setContentsMargins(0, 10, 0, 10);
     button_grid->set_column(0, 1);
-    auto* close = new QPushButton(QStringLiteral("Close"), buttons);
+    auto* close = new QPushButton(qt_text(texts::close_button), buttons);
     close->setAutoDefault(false);
     close->setFixedWidth(button_width(close, 12));
     QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::close);

@@ -1,8 +1,10 @@
 #include "ui/qt/controls_panel.h"
 
 #include "app/commands.h"
+#include "ui/common/texts.h"
 #include "ui/qt/bindings.h"
 #include "ui/qt/measures.h"
+#include "ui/qt/qt_text.h"
 #include "ui/qt/settings_scroll_area.h"
 #include "ui/qt/value_slider.h"
 #include "ui/qt/weighted_grid.h"
@@ -52,8 +54,8 @@ QWidget* top_block(Commands& commands, ControlsPanel& panel, QWidget* parent) {
     return frame;
 }
 
-QLabel* label(const char* text, QWidget* parent) {
-    return new QLabel(QString::fromUtf8(text), parent);
+QLabel* label(std::string_view text, QWidget* parent) {
+    return new QLabel(qt_text(text), parent);
 }
 
 QWidget* settings_area(Settings& settings, QWidget* parent) {
@@ -63,23 +65,23 @@ QWidget* settings_area(Settings& settings, QWidget* parent) {
     auto* stack = new WeightedGrid(area);
     stack->set_column(0, 1, settings_width);
 
-    stack->stack(label("Base delay between actions (s):", area), Place::left);
+    stack->stack(label(texts::base_delay_label, area), Place::left);
     stack->stack(bound_entry(settings.cycle_delay_var, "cycle_delay_var", 12, area), Place::left, vertical(0, 10));
-    stack->stack(bound_check(QStringLiteral("Repeat sequence"), settings.repeat_var, "repeat_var", area), Place::left,
+    stack->stack(bound_check(qt_text(texts::repeat_check), settings.repeat_var, "repeat_var", area), Place::left,
                  vertical(0, 16));
-    QLabel* pattern = label("Mouse movement pattern:", area);
+    QLabel* pattern = label(texts::pattern_label, area);
     pattern->setFont(ui_font("Segoe UI", 9, true));
     stack->stack(pattern, Place::left);
     QComboBox* patterns = bound_choice(settings.mouse_pattern_var, "mouse_pattern_var", area);
     set_char_width(patterns, 18, true);
     stack->stack(patterns, Place::left, vertical(0, 10));
-    stack->stack(bound_check(QStringLiteral("Emulate mouse while enabled"), settings.mouse_enabled_var,
+    stack->stack(bound_check(qt_text(texts::emulate_mouse_check), settings.mouse_enabled_var,
                              "mouse_enabled_var", area),
                  Place::left, vertical(0, 14));
-    stack->stack(label("Mouse speed:", area), Place::left);
+    stack->stack(label(texts::speed_label, area), Place::left);
     stack->stack(bound_slider(1, 100, 180, settings.mouse_speed_var, "mouse_speed_var", area), Place::full_width,
                  vertical(0, 10));
-    stack->stack(label("Mouse radius:", area), Place::left);
+    stack->stack(label(texts::radius_label, area), Place::left);
     stack->stack(bound_slider(10, 300, 180, settings.mouse_radius_var, "mouse_radius_var", area), Place::full_width);
     return area;
 }
@@ -102,7 +104,7 @@ void apply_run_look(QPushButton* enable_btn, QLabel* status_label, const RunLook
 
 ControlsPanel build_controls_panel(Commands& commands, QWidget* parent) {
     ControlsPanel panel{};
-    panel.frame = new QGroupBox(QStringLiteral("Controls"), parent);
+    panel.frame = new QGroupBox(qt_text(texts::controls_title), parent);
     panel.frame->setObjectName(QStringLiteral("ctrl_frame"));
     auto* stack = new WeightedGrid(panel.frame);
     stack->setContentsMargins(14, 14, 14, 14);

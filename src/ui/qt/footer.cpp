@@ -2,7 +2,9 @@
 
 #include "app/commands.h"
 #include "model/build_info.h"
+#include "ui/common/texts.h"
 #include "ui/qt/measures.h"
+#include "ui/qt/qt_text.h"
 #include "ui/qt/weighted_grid.h"
 
 #include <QFontMetrics>
@@ -44,10 +46,7 @@ QString from_view(std::string_view text) {
 
 // The tip wraps at 900 pixels and is as wide as its longest line.
 QLabel* tip_line(QWidget* parent) {
-    auto* tip =
-        new QLabel(QStringLiteral("Tip: Press F12 at any time to enable/disable. Mark an action as Important to "
-                                  "add a thinking pause before it. Do not use where automation is forbidden."),
-                   parent);
+    auto* tip = new QLabel(qt_text(texts::tip_line), parent);
     tip->setObjectName(QStringLiteral("tip_label"));
     tip->setWordWrap(true);
     set_text_color(tip, "gray");

@@ -1,8 +1,10 @@
 #include "ui/qt/humanization_panel.h"
 
 #include "model/settings.h"
+#include "ui/common/texts.h"
 #include "ui/qt/bindings.h"
 #include "ui/qt/measures.h"
+#include "ui/qt/qt_text.h"
 #include "ui/qt/weighted_grid.h"
 
 #include <QCheckBox>
@@ -21,8 +23,8 @@ constexpr Margins lower_row = vertical(6, 0);
 class Group {
 public:
     // A group box title takes "&" as a shortcut mark; "&&" shows the character itself.
-    Group(const char* title, QWidget* parent)
-        : box_(new QGroupBox(QString::fromUtf8(title).replace(QLatin1Char('&'), QLatin1String("&&")), parent)) {
+    Group(std::string_view title, QWidget* parent)
+        : box_(new QGroupBox(qt_text(title).replace(QLatin1Char('&'), QLatin1String("&&")), parent)) {
         grid_ = new WeightedGrid(box_);
         grid_->setContentsMargins(8, 8, 8, 8);
         grid_->set_column(1, 1);
@@ -31,16 +33,16 @@ public:
     QGroupBox* box() const { return box_; }
 
     // Adds a row; every row but the first keeps a gap of 6 above it.
-    void row(const char* label, QWidget* value, Place place, Margins value_margins) {
+    void row(std::string_view label, QWidget* value, Place place, Margins value_margins) {
         const Margins gap = row_ == 0 ? Margins{} : lower_row;
-        grid_->add(new QLabel(QString::fromUtf8(label), box_), row_, 0, Place::left, gap);
+        grid_->add(new QLabel(qt_text(label), box_), row_, 0, Place::left, gap);
         grid_->add(value, row_, 1, place, value_margins + gap);
         ++row_;
     }
-    void entry(const char* label, NumberSetting& setting, const char* name) {
+    void entry(std::string_view label, NumberSetting& setting, const char* name) {
         row(label, bound_entry(setting, name, 8, box_), Place::left, horizontal(5, 5));
     }
-    void range(const char* label, NumberSetting& low, const char* low_name, NumberSetting& high, const char* high_name,
+    void range(std::string_view label, NumberSetting& low, const char* low_name, NumberSetting& high, const char* high_name,
                const char* frame_name) {
         auto* frame = new QWidget(box_);
         frame->setObjectName(QString::fromLatin1(frame_name));
@@ -48,7 +50,7 @@ public:
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
         layout->addWidget(bound_entry(low, low_name, 6, frame));
-        layout->addWidget(new QLabel(QStringLiteral(" - "), frame));
+        layout->addWidget(new QLabel(qt_text(texts::range_separator), frame));
         layout->addWidget(bound_entry(high, high_name, 6, frame));
         row(label, frame, Place::left, {});
     }
@@ -62,36 +64,36 @@ private:
 }  // namespace
 
 QGroupBox* build_humanization_panel(Settings& s, QWidget* parent) {
-    auto* panel = new QGroupBox(QStringLiteral("Humanization"), parent);
+    auto* panel = new QGroupBox(qt_text(texts::humanization_title), parent);
     panel->setObjectName(QStringLiteral("human_frame"));
     auto* grid = new WeightedGrid(panel);
     grid->setContentsMargins(12, 12, 12, 12);
     for (int column = 0; column < 3; ++column) grid->set_column(column, 1);
 
     QCheckBox* humanize =
-        bound_check(QStringLiteral("Enable human-like behavior"), s.humanize_var, "humanize_var", panel);
+        bound_check(qt_text(texts::humanize_check), s.humanize_var, "humanize_var", panel);
     humanize->setFont(ui_font("Segoe UI", 10, true));
     grid->add(humanize, 0, 0, Place::left, vertical(0, 10), 1, 3);
 
-    Group delays("Inter-Action Delays", panel);
+    Group delays(texts::delays_title, panel);
     QComboBox* distribution =
         bound_choice(s.human_dist_var, "human_dist_var", delays.box());
     set_char_width(distribution, 14, false);
-    delays.row("Distribution:", distribution, Place::full_width, horizontal(5, 5));
-    delays.entry("Mean (s):", s.human_delay_mean_var, "human_delay_mean_var");
-    delays.entry("Std dev (s):", s.human_delay_std_var, "human_delay_std_var");
+    delays.row(texts::distribution_label, distribution, Place::full_width, horizontal(5, 5));
+    delays.entry(texts::delay_mean_label, s.human_delay_mean_var, "human_delay_mean_var");
+    delays.entry(texts::delay_std_label, s.human_delay_std_var, "human_delay_std_var");
 
-    Group timing("Press / Thinking Timing", panel);
-    timing.entry("Dwell variation (%):", s.dwell_variation_var, "dwell_variation_var");
-    timing.entry("Think pause mean (s):", s.thinking_mean_var, "thinking_mean_var");
-    timing.entry("Think pause std (s):", s.thinking_std_var, "thinking_std_var");
+    Group timing(texts::timing_title, panel);
+    timing.entry(texts::dwell_label, s.dwell_variation_var, "dwell_variation_var");
+    timing.entry(texts::think_mean_label, s.thinking_mean_var, "thinking_mean_var");
+    timing.entry(texts::think_std_label, s.thinking_std_var, "thinking_std_var");
 
-    Group pauses("Pauses & Breaks", panel);
-    pauses.entry("Long-tail chance (%):", s.longtail_prob_var, "longtail_prob_var");
-    pauses.range("Long-tail range (s):", s.longtail_min_var, "longtail_min_var", s.longtail_max_var, "longtail_max_var",
+    Group pauses(texts::pauses_title, panel);
+    pauses.entry(texts::longtail_chance_label, s.longtail_prob_var, "longtail_prob_var");
+    pauses.range(texts::longtail_range_label, s.longtail_min_var, "longtail_min_var", s.longtail_max_var, "longtail_max_var",
                  "range_frame");
-    pauses.entry("Break chance/cycle (%):", s.break_prob_var, "break_prob_var");
-    pauses.range("Break range (s):", s.break_min_var, "break_min_var", s.break_max_var, "break_max_var", "break_frame");
+    pauses.entry(texts::break_chance_label, s.break_prob_var, "break_prob_var");
+    pauses.range(texts::break_range_label, s.break_min_var, "break_min_var", s.break_max_var, "break_max_var", "break_frame");
 
     int column = 0;
     for (const Group* group : {&delays, &timing, &pauses})

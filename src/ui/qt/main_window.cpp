@@ -1,12 +1,13 @@
 #include "ui/qt/main_window.h"
 
 #include "app/commands.h"
-#include "model/build_info.h"
+#include "ui/common/texts.h"
 #include "ui/qt/about_dialog.h"
 #include "ui/qt/controls_panel.h"
 #include "ui/qt/footer.h"
 #include "ui/qt/humanization_panel.h"
 #include "ui/qt/measures.h"
+#include "ui/qt/qt_text.h"
 #include "ui/qt/sequence_panel.h"
 #include "ui/qt/settings_scroll_area.h"
 #include "ui/qt/weighted_grid.h"
@@ -27,7 +28,7 @@ namespace mivora {
 namespace {
 
 QString app_title() {
-    return QStringLiteral("Mivora v") + QString::fromLatin1(APP_VERSION.data(), APP_VERSION.size());
+    return QString::fromStdString(texts::window_title());
 }
 
 QString from_std(const std::string& text) {
@@ -52,8 +53,8 @@ MainWindow::MainWindow(Commands& commands) : commands_(commands) {
     heading->setFont(ui_font("Segoe UI", 16, true));
     stack->stack(heading, Place::centred, vertical(8, 8));
 
-    QMenu* help = menuBar()->addMenu(QStringLiteral("Help"));
-    help->addAction(QStringLiteral("About Mivora"), this, &MainWindow::show_eula);
+    QMenu* help = menuBar()->addMenu(qt_text(texts::help_menu));
+    help->addAction(qt_text(texts::about_entry), this, &MainWindow::show_eula);
 
     auto* main_frame = new QWidget(root);
     main_frame->setObjectName(QStringLiteral("main_frame"));

@@ -1,5 +1,7 @@
 #include "ui/qt/measures.h"
 
+#include "ui/common/measures.h"
+
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QLineEdit>
@@ -10,8 +12,9 @@
 namespace mivora {
 namespace {
 
+// The text's share of a width in characters; the style adds its frame around it.
 int text_width(const QWidget* widget, int chars) {
-    return chars * QFontMetrics(widget->font()).averageCharWidth();
+    return width_in_chars(chars, QFontMetrics(widget->font()).averageCharWidth(), 0);
 }
 
 QSize button_size(const QPushButton* button, QSize content) {
@@ -60,7 +63,7 @@ int button_width(const QPushButton* button, int chars) {
 
 int button_height(const QPushButton* button, int lines) {
     const QFontMetrics fm(button->font());
-    return button_size(button, {fm.horizontalAdvance(button->text()), lines * fm.height()}).height();
+    return button_size(button, {fm.horizontalAdvance(button->text()), height_in_lines(lines, fm.height(), 0)}).height();
 }
 
 }  // namespace mivora

@@ -3,8 +3,10 @@
 #include "app/commands.h"
 #include "model/options.h"
 #include "sequence/key_names.h"
+#include "ui/common/texts.h"
 #include "ui/qt/bindings.h"
 #include "ui/qt/measures.h"
+#include "ui/qt/qt_text.h"
 #include "ui/qt/weighted_grid.h"
 
 #include <QComboBox>
@@ -45,8 +47,8 @@ QPushButton* command_button(const QString& text, QWidget* parent, Commands& comm
     return button;
 }
 
-QLineEdit* hold_entry(const char* name, const char* text, QWidget* parent) {
-    auto* entry = new QLineEdit(QString::fromLatin1(text), parent);
+QLineEdit* hold_entry(const char* name, std::string_view text, QWidget* parent) {
+    auto* entry = new QLineEdit(qt_text(text), parent);
     entry->setObjectName(QString::fromLatin1(name));
     entry->setFixedWidth(entry_width(entry, 8));
     return entry;
@@ -60,7 +62,7 @@ QComboBox* key_name_box(QWidget* parent, Commands& commands) {
     combo->setCompleter(nullptr);
     combo->setInsertPolicy(QComboBox::NoInsert);
     for (std::string_view name : common_keys) combo->addItem(QString::fromLatin1(name.data(), name.size()));
-    combo->setEditText(QStringLiteral("space"));
+    combo->setEditText(qt_text(texts::initial_key));
     set_char_width(combo, 14, false);
     ignore_wheel_unless_focused(combo);
     QObject::connect(combo->lineEdit(), &QLineEdit::returnPressed, combo, [&commands] { commands.add_key(); });
@@ -87,17 +89,17 @@ QWidget* button_row(Commands& commands, QWidget* parent) {
     auto* frame = new QWidget(parent);
     frame->setObjectName(QStringLiteral("btn_frame"));
     auto* grid = new WeightedGrid(frame);
-    const std::pair<const char*, void (Commands::*)()> buttons[] = {
-        {"Remove", &Commands::remove_action},
-        {"Clear", &Commands::clear_sequence},
-        {"Move Up", &Commands::move_up},
-        {"Move Down", &Commands::move_down},
-        {"Toggle Important", &Commands::toggle_important},
+    const std::pair<std::string_view, void (Commands::*)()> buttons[] = {
+        {texts::remove_button, &Commands::remove_action},
+        {texts::clear_button, &Commands::clear_sequence},
+        {texts::move_up_button, &Commands::move_up},
+        {texts::move_down_button, &Commands::move_down},
+        {texts::toggle_important_button, &Commands::toggle_important},
     };
     int column = 0;
     for (const auto& [text, command] : buttons) {
         grid->set_column(column, 1);
-        grid->add(command_button(QString::fromLatin1(text), frame, commands, command), 0, column, Place::full_width,
+        grid->add(command_button(qt_text(text), frame, commands, command), 0, column, Place::full_width,
                   horizontal(2, 2));
         ++column;
     }
@@ -108,7 +110,7 @@ QWidget* button_row(Commands& commands, QWidget* parent) {
 
 SequencePanel build_sequence_panel(Commands& commands, QWidget* parent) {
     SequencePanel panel{};
-    panel.frame = new QGroupBox(QStringLiteral("Action Sequence"), parent);
+    panel.frame = new QGroupBox(qt_text(texts::sequence_title), parent);
     panel.frame->setObjectName(QStringLiteral("seq_frame"));
     auto* grid = new WeightedGrid(panel.frame);
     grid->setContentsMargins(10, 10, 10, 10);
@@ -116,30 +118,28 @@ SequencePanel build_sequence_panel(Commands& commands, QWidget* parent) {
     grid->set_row(2, 1);
     QWidget* f = panel.frame;
 
-    grid->add(new QLabel(QStringLiteral("Key name:"), f), 0, 0, Place::left);
+    grid->add(new QLabel(qt_text(texts::key_name_label), f), 0, 0, Place::left);
     panel.key_combo = key_name_box(f, commands);
     grid->add(panel.key_combo, 0, 1, Place::full_width, horizontal(5, 5));
-    grid->add(new QLabel(QStringLiteral("Hold (s):"), f), 0, 2, Place::left);
-    panel.hold_entry = hold_entry("hold_entry", "0.1", f);
+    grid->add(new QLabel(qt_text(texts::hold_label), f), 0, 2, Place::left);
+    panel.hold_entry = hold_entry("hold_entry", texts::initial_key_hold, f);
     grid->add(panel.hold_entry, 0, 3, Place::centred, horizontal(5, 5));
-    auto* add_key = command_button(QStringLiteral("Add Key"), f, commands, &Commands::add_key);
+    auto* add_key = command_button(qt_text(texts::add_key_button), f, commands, &Commands::add_key);
     add_key->setFixedWidth(button_width(add_key, 10));
     grid->add(add_key, 0, 4, Place::centred, horizontal(5, 0));
 
     const Margins row1 = vertical(8, 0);
-    grid->add(new QLabel(QStringLiteral("Click:"), f), 1, 0, Place::left, row1);
+    grid->add(new QLabel(qt_text(texts::click_label), f), 1, 0, Place::left, row1);
     panel.click_combo = new QComboBox(f);
     panel.click_combo->setObjectName(QStringLiteral("click_combo"));
-    for (const auto& button : OptionNames<MouseButton>::table) {
-        panel.click_combo->addItem(QString::fromUtf8(button.name.data(), static_cast<qsizetype>(button.name.size())));
-    }
+    for (const auto& button : OptionNames<MouseButton>::table) panel.click_combo->addItem(qt_text(button.name));
     set_char_width(panel.click_combo, 12, false);
     ignore_wheel_unless_focused(panel.click_combo);
     grid->add(panel.click_combo, 1, 1, Place::full_width, horizontal(5, 5) + row1);
-    grid->add(new QLabel(QStringLiteral("Hold (s):"), f), 1, 2, Place::left, row1);
-    panel.click_hold_entry = hold_entry("click_hold_entry", "0.05", f);
+    grid->add(new QLabel(qt_text(texts::hold_label), f), 1, 2, Place::left, row1);
+    panel.click_hold_entry = hold_entry("click_hold_entry", texts::initial_click_hold, f);
     grid->add(panel.click_hold_entry, 1, 3, Place::centred, horizontal(5, 5) + row1);
-    auto* add_click = command_button(QStringLiteral("Add Click"), f, commands, &Commands::add_click);
+    auto* add_click = command_button(qt_text(texts::add_click_button), f, commands, &Commands::add_click);
     add_click->setFixedWidth(button_width(add_click, 10));
     grid->add(add_click, 1, 4, Place::centred, horizontal(5, 0) + row1);
 

@@ -1,5 +1,7 @@
 #include "ui/qt/weighted_grid.h"
 
+#include "ui/common/track_share.h"
+
 #include <QWidget>
 
 #include <algorithm>
@@ -13,22 +15,6 @@ bool stretches_across(Place place) {
 }
 bool stretches_down(Place place) {
     return place == Place::full_height || place == Place::filling;
-}
-
-// Shares `amount` pixels by weight. Cumulative rounding makes the parts add up to `amount` exactly.
-std::vector<int> shares(const std::vector<int>& weights, int amount) {
-    std::vector<int> parts(weights.size(), 0);
-    const long long total = std::accumulate(weights.begin(), weights.end(), 0LL);
-    if (total == 0) return parts;
-    long long running = 0;
-    long long given = 0;
-    for (std::size_t i = 0; i < weights.size(); ++i) {
-        running += weights[i];
-        const long long upto = amount * running / total;
-        parts[i] = static_cast<int>(upto - given);
-        given = upto;
-    }
-    return parts;
 }
 
 int sum(const std::vector<int>& sizes, int first, int count) {
@@ -111,57 +97,11 @@ int WeightedGrid::column_count() const {
 
 namespace {
 
-struct Axis {
-    std::vector<int> weights;
-    std::vector<int> minimums;
-};
-
-// Raises the spanned tracks so that together they hold `needed`, sharing what is missing by weight,
-// or equally among them when none of them is weighted.
-void widen_for_span(std::vector<int>& sizes, const Axis& axis, int first, int span, int needed) {
-    const int missing = needed - sum(sizes, first, span);
-    if (missing <= 0) return;
-    std::vector<int> weights(axis.weights.begin() + first, axis.weights.begin() + first + span);
-    if (std::all_of(weights.begin(), weights.end(), [](int w) { return w == 0; }))
-        std::fill(weights.begin(), weights.end(), 1);
-    const auto parts = shares(weights, missing);
-    for (int i = 0; i < span; ++i) sizes[first + i] += parts[i];
-}
-
-// Gives the space left over to the weighted tracks, or takes the space missing from them down to
-// their minimums, in proportion to their weights.
-void fit(std::vector<int>& sizes, const Axis& axis, int available) {
-    const int extra = available - sum(sizes, 0, static_cast<int>(sizes.size()));
-    if (extra >= 0) {
-        const auto parts = shares(axis.weights, extra);
-        for (std::size_t i = 0; i < sizes.size(); ++i) sizes[i] += parts[i];
-        return;
-    }
-    int deficit = -extra;
-    while (deficit > 0) {
-        std::vector<int> weights(sizes.size(), 0);
-        for (std::size_t i = 0; i < sizes.size(); ++i)
-            if (sizes[i] > axis.minimums[i]) weights[i] = axis.weights[i];
-        const auto cuts = shares(weights, deficit);
-        int cut_total = 0;
-        for (std::size_t i = 0; i < sizes.size(); ++i) {
-            const int cut = std::min(cuts[i], sizes[i] - axis.minimums[i]);
-            if (cut <= 0) continue;
-            sizes[i] -= cut;
-            cut_total += cut;
-        }
-        if (cut_total == 0) break;  // nothing weighted is left to shrink: the grid overflows
-        deficit -= cut_total;
-    }
-}
-
-Axis axis_of(const auto& tracks, int n) {
-    Axis axis{std::vector<int>(n, 0), std::vector<int>(n, 0)};
-    for (int i = 0; i < n && i < static_cast<int>(tracks.size()); ++i) {
-        axis.weights[i] = tracks[i].weight;
-        axis.minimums[i] = tracks[i].min_size;
-    }
-    return axis;
+// The shared arithmetic's view of this grid's columns or rows.
+std::vector<mivora::Track> tracks_of(const auto& tracks, int n) {
+    std::vector<mivora::Track> out(n);
+    for (int i = 0; i < n && i < static_cast<int>(tracks.size()); ++i) out[i] = {tracks[i].weight, tracks[i].min_size};
+    return out;
 }
 
 }  // namespace
@@ -181,15 +121,16 @@ QSize WeightedGrid::item_size(const Cell& cell, QSize room) const {
 
 std::vector<int> WeightedGrid::requested_widths() const {
     const int n = column_count();
-    const Axis axis = axis_of(columns_, n);
-    std::vector<int> sizes = axis.minimums;
+    const auto tracks = tracks_of(columns_, n);
+    std::vector<int> sizes(n);
+    for (int i = 0; i < n; ++i) sizes[i] = tracks[i].minimum;
     for (const Cell& c : cells_) {
         if (c.item->isEmpty() || c.column_span != 1) continue;
         sizes[c.column] = std::max(sizes[c.column], c.item->sizeHint().width() + c.margins.left + c.margins.right);
     }
     for (const Cell& c : cells_) {
         if (c.item->isEmpty() || c.column_span == 1) continue;
-        widen_for_span(sizes, axis, c.column, c.column_span,
+        widen_for_span(sizes, tracks, c.column, c.column_span,
                        c.item->sizeHint().width() + c.margins.left + c.margins.right);
     }
     return sizes;
@@ -197,8 +138,9 @@ std::vector<int> WeightedGrid::requested_widths() const {
 
 std::vector<int> WeightedGrid::requested_heights(const std::vector<int>& widths) const {
     const int n = row_count();
-    const Axis axis = axis_of(rows_, n);
-    std::vector<int> sizes = axis.minimums;
+    const auto tracks = tracks_of(rows_, n);
+    std::vector<int> sizes(n);
+    for (int i = 0; i < n; ++i) sizes[i] = tracks[i].minimum;
     auto needed = [&](const Cell& c) {
         const int room_w = sum(widths, c.column, c.column_span) - c.margins.left - c.margins.right;
         const int w = item_size(c, {std::max(0, room_w), QWIDGETSIZE_MAX}).width();
@@ -211,7 +153,7 @@ std::vector<int> WeightedGrid::requested_heights(const std::vector<int>& widths)
     }
     for (const Cell& c : cells_) {
         if (c.item->isEmpty() || c.row_span == 1) continue;
-        widen_for_span(sizes, axis, c.row, c.row_span, needed(c));
+        widen_for_span(sizes, tracks, c.row, c.row_span, needed(c));
     }
     return sizes;
 }
@@ -245,10 +187,8 @@ Qt::Orientations WeightedGrid::expandingDirections() const {
 void WeightedGrid::setGeometry(const QRect& rect) {
     QLayout::setGeometry(rect);
     const QRect area = contentsRect();
-    auto widths = requested_widths();
-    fit(widths, axis_of(columns_, column_count()), area.width());
-    auto heights = requested_heights(widths);
-    fit(heights, axis_of(rows_, row_count()), area.height());
+    const auto widths = fit_tracks(requested_widths(), tracks_of(columns_, column_count()), area.width());
+    const auto heights = fit_tracks(requested_heights(widths), tracks_of(rows_, row_count()), area.height());
 
     std::vector<int> xs{area.x()};
     for (int w : widths) xs.push_back(xs.back() + w);

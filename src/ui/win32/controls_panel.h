@@ -1,0 +1,48 @@
+#pragma once
+
+#include "app/commands.h"
+#include "platform/views.h"
+#include "ui/win32/bindings.h"
+#include "ui/win32/fonts.h"
+#include "ui/win32/metrics.h"
+#include "ui/win32/settings_pane.h"
+
+#include <memory>
+#include <string>
+
+namespace mivora {
+
+// The "Controls" panel: the Enable button, the run status, the line of the latest problem and the
+// scrolling settings area.
+class ControlsPanel {
+public:
+    ControlsPanel(HWND parent, Router& router, Commands& commands);
+
+    void set_fonts(const WindowFonts& fonts, const Metrics& m);
+    SIZE natural_size(const Metrics& m) const;
+    void place(const RECT& box, const Metrics& m, int scroll);
+
+    void show_run_look(const RunLook& look);
+    // Shows `text` under the status, or hides the line when it is empty. Returns whether the line's
+    // height may have changed, so that the panel must be laid out again.
+    bool show_problem(const std::string& text);
+
+    // The colours of the panel's labels for WM_CTLCOLORSTATIC; false for other controls.
+    bool text_color(HWND control, COLORREF& color) const;
+    // Draws the Enable button (WM_DRAWITEM).
+    void draw_enable(const DRAWITEMSTRUCT& item, const Metrics& m) const;
+
+    HWND enable_button() const { return enable_; }
+    SettingsPane& settings_pane() { return *pane_; }
+
+private:
+    int top_block_height(const Metrics& m, int width) const;
+
+    HWND parent_;
+    HWND group_{}, enable_{}, status_{}, problem_{};
+    HFONT enable_font_{};
+    std::unique_ptr<SettingsPane> pane_;
+    RunLook look_ = stopped_look;
+};
+
+}  // namespace mivora

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "app/commands.h"
+#include "ui/win32/bindings.h"
+#include "ui/win32/fonts.h"
+#include "ui/win32/metrics.h"
+
+namespace mivora {
+
+// The three lines under the panels: the tip, the notice and the donation link, which opens the
+// donation page on the press of the left button and shows a pointing hand.
+class Footer {
+public:
+    Footer(HWND parent, Router& router, Commands& commands);
+
+    void set_fonts(const WindowFonts& fonts);
+    // Its height in a window `width` wide.
+    int height(const Metrics& m) const;
+    // Lays the lines out upwards from `bottom`, centred in `width`.
+    void place(int bottom, int width, const Metrics& m, int scroll);
+
+    bool text_color(HWND control, COLORREF& color) const;
+    bool is_link(HWND control) const { return control == link_; }
+
+private:
+    SIZE tip_size(const Metrics& m) const;
+
+    HWND tip_{}, notice_{}, link_{};
+};
+
+}  // namespace mivora
