@@ -38,15 +38,57 @@ TEST_PACKAGES=(xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick python
 # What bench/run needs on top: the peers it measures Mivora against (xdotool is above) and the plot.
 BENCH_PACKAGES=(python3-pynput python3-matplotlib)
 
+# The clang of the sanitizer and fuzz builds, as its version N (clang++-N): the newest installed,
+# otherwise the one Debian's clang package stands for, so that no version is written into a script
+# that outlives the release it was written on. Prints nothing when there is neither.
+find_clang_version() {
+  local installed
+  installed="$(compgen -c clang++- | sed -n 's/^clang++-\([0-9][0-9]*\)$/\1/p' | sort -n | tail -1)"
+  if [ -n "$installed" ]; then
+    echo "$installed"
+    return
+  fi
+  apt-cache depends clang 2>/dev/null | sed -n 's/^ *Depends: clang-\([0-9][0-9]*\)$/\1/p' | head -1
+}
+CLANG_VERSION="$(find_clang_version)"
+
+# Names clang++-N, or fails saying why.
+clang_compiler() {
+  if [ -z "$CLANG_VERSION" ]; then
+    echo "No clang++-N is installed and apt offers no clang package; install clang" >&2
+    return 1
+  fi
+  echo "clang++-$CLANG_VERSION"
+}
+
 # What the reliability steps of scripts/test need on top: clang with its sanitizer and libFuzzer
 # runtimes (scripts/test-sanitizers, tests/fuzz/run) and llvm-symbolizer for readable reports.
-FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev llvm-14)
+FUZZ_PACKAGES=()
+[ -n "$CLANG_VERSION" ] && FUZZ_PACKAGES=("clang-$CLANG_VERSION" "libclang-rt-$CLANG_VERSION-dev" "llvm-$CLANG_VERSION")
 
 # What scripts/test-windows needs: the MinGW-w64 cross compiler, GoogleTest's sources to build
 # for Windows, and wine to run the result.
 WINDOWS_TEST_PACKAGES=(g++-mingw-w64-x86-64 googletest wine wine64)
 
 MIVORA_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+# Runs wine in the prefix given from now on, creating it first when needed: a prefix of our own,
+# kept with the build so that only the first run pays for creating it. Mono and Gecko are not
+# needed, and their installers would ask questions.
+use_wine_prefix() {
+  export WINEPREFIX="$1"
+  export WINEDLLOVERRIDES="mscoree,mshtml="
+  export WINEDEBUG=-all
+  export WINEARCH=win64
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    echo "Creating the wine prefix $WINEPREFIX"
+    local started=$SECONDS
+    timeout 300 wineboot -i >/dev/null 2>&1
+    # A crashing program prints its backtrace and ends instead of waiting for a click on a dialog.
+    wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+    echo "wine prefix ready after $((SECONDS - started)) s"
+  fi
+}
 
 # Configures and builds the given build directory; extra arguments go to cmake.
 build_mivora() {
@@ -55,21 +97,25 @@ build_mivora() {
   cmake --build "$dir" --parallel "$(nproc)"
 }
 
-# Starts an Xvfb on a free display number and exports DISPLAY; stop_xvfb ends it.
+# Starts an Xvfb on a display number the server picks itself (-displayfd: it writes the number
+# once it is listening, so two scripts starting at once never race for the same one), exports
+# DISPLAY; stop_xvfb ends it.
 start_xvfb() {
-  local n=99
-  while [ -e "/tmp/.X${n}-lock" ] || [ -e "/tmp/.X11-unix/X${n}" ]; do n=$((n + 1)); done
-  Xvfb ":${n}" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+  local fifo_dir
+  fifo_dir="$(mktemp -d)" || return 1
+  mkfifo "$fifo_dir/display" || { rm -rf "$fifo_dir"; return 1; }
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$fifo_dir/display" >/dev/null 2>&1 &
   XVFB_PID=$!
+  local n=""
+  # The read ends when the server writes its number or, failing to start, closes the pipe.
+  read -r -t 30 n <"$fifo_dir/display"
+  rm -rf "$fifo_dir"
+  if [ -z "$n" ] || ! kill -0 "$XVFB_PID" 2>/dev/null; then
+    echo "Xvfb did not start" >&2
+    stop_xvfb
+    return 1
+  fi
   export DISPLAY=":${n}"
-  local i
-  for i in $(seq 1 100); do
-    xdpyinfo >/dev/null 2>&1 && return 0
-    kill -0 "$XVFB_PID" 2>/dev/null || break
-    sleep 0.1
-  done
-  echo "Xvfb did not start on ${DISPLAY}" >&2
-  return 1
 }
 
 stop_xvfb() {
