@@ -60,7 +60,7 @@ protected:
         MIVORA_REQUIRE_DISPLAY();
         if (!program_available("xdotool")) GTEST_SKIP() << "xdotool is not installed (scripts/test installs it)";
         display = std::make_unique<Connection>();
-        own_f12 = std::make_shared<SyntheticPresses>();
+        own_f12 = std::make_shared<SyntheticPresses>(marker_lifetime);
         x11_listener = std::make_unique<X11KeyListener>(own_f12);
         listener = std::make_unique<ListenerRunner>(*x11_listener);
         ASSERT_TRUE(listener->wait_until_listening(*display)) << "the listener never reported F12";
@@ -71,11 +71,7 @@ protected:
         EXPECT_TRUE(eventually([&] { return display->keys_down().empty(); })) << "a key was left down";
     }
 
-    // After the last expected report a duplicate would follow at once; give it a moment to show.
-    void expect_no_further_report(std::size_t count) {
-        std::this_thread::sleep_for(300ms);
-        EXPECT_EQ(listener->reports().size(), count);
-    }
+    void expect_no_further_report(std::size_t count) { expect_reports_settle_at(*listener, *own_f12, *display, count); }
 
     std::unique_ptr<Connection> display;
     std::shared_ptr<SyntheticPresses> own_f12;
@@ -88,6 +84,25 @@ TEST_F(KeyListenerTest, an_f12_from_xdotool_is_reported_once) {
     ASSERT_TRUE(listener->wait_for_reports(1));
     EXPECT_EQ(listener->reports(), std::vector<Key>{f12});
     expect_no_further_report(1);
+}
+
+// A held F12 repeats; only the first press toggles, and the next press after the release toggles again.
+TEST_F(KeyListenerTest, a_held_f12_is_reported_once_however_long_it_repeats) {
+    ::Display* d = display->get();
+    const KeyCode f12_code = XKeysymToKeycode(d, XK_F12);
+    RawObserver observer;
+    XTestFakeKeyEvent(d, f12_code, True, CurrentTime);
+    // The server sends a press of a key already down as an auto-repeat, as the keyboard's own
+    // repeat would.
+    for (int n = 0; n < 5; ++n) XTestFakeKeyEvent(d, f12_code, True, CurrentTime);
+    XTestFakeKeyEvent(d, f12_code, False, CurrentTime);
+    XSync(d, False);
+    ASSERT_TRUE(observer.wait_for(XI_RawKeyRelease, f12_code));
+    ASSERT_TRUE(listener->wait_for_reports(1));
+    expect_no_further_report(1);
+    ASSERT_EQ(run_program({"xdotool", "key", "F12"}), 0);
+    ASSERT_TRUE(listener->wait_for_reports(2)) << "the press after the release toggles again";
+    expect_no_further_report(2);
 }
 
 TEST_F(KeyListenerTest, other_keys_are_not_reported) {
@@ -236,13 +251,13 @@ TEST(KeyListener, a_press_on_a_display_with_two_screens_is_reported_once) {
     ASSERT_FALSE(server.name().empty()) << "could not start an Xvfb with two screens";
     Connection display(server.name());
     ASSERT_EQ(ScreenCount(display.get()), 2);
-    X11KeyListener x11_listener(std::make_shared<SyntheticPresses>(), server.name());
+    auto own_f12 = std::make_shared<SyntheticPresses>(marker_lifetime);
+    X11KeyListener x11_listener(own_f12, server.name());
     ListenerRunner listener(x11_listener);
     ASSERT_TRUE(listener.wait_until_listening(display));
     display.tap(XK_F12);
     ASSERT_TRUE(listener.wait_for_reports(1));
-    std::this_thread::sleep_for(300ms);
-    EXPECT_EQ(listener.reports().size(), 1u);
+    expect_reports_settle_at(listener, *own_f12, display, 1);
 }
 
 }  // namespace
