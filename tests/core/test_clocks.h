@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <vector>
 
 namespace mivora::test {
@@ -38,6 +41,31 @@ public:
 private:
     static constexpr std::size_t max_waits = 10000;
     Clock::time_point now_ = start;
+};
+
+// The steady clock, counting the waits a worker begins: "the worker has been round its loop n
+// times" is a marker a test can wait for, where sleeping would only make it likely.
+class CountingClock final : public PaceClock {
+public:
+    Clock::time_point now() override { return Clock::now(); }
+    bool wait_until(StopSignal& signal, Clock::time_point deadline) override {
+        {
+            std::lock_guard lock(mutex_);
+            ++waits_;
+        }
+        changed_.notify_all();
+        return signal.wait_until(deadline);
+    }
+    // Waits until `n` waits have begun or `timeout` passes; returns whether they had.
+    bool wait_for_waits(std::size_t n, std::chrono::milliseconds timeout) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, timeout, [&] { return waits_ >= n; });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::size_t waits_ = 0;
 };
 
 }  // namespace mivora::test
