@@ -136,9 +136,9 @@ private slots:
         row("check box", "seq_frame", {});
         row("group", "seq_frame", {});
         row("label", "ctrl_frame",
-            {QStringLiteral("STOPPED"), QStringLiteral("Base delay between actions (s):"),
-             QStringLiteral("Mouse movement pattern:"), QStringLiteral("Mouse speed:"),
-             QStringLiteral("Mouse radius:")});
+            {QStringLiteral("STOPPED"), QString() /* the problem line, empty until there is one */,
+             QStringLiteral("Base delay between actions (s):"), QStringLiteral("Mouse movement pattern:"),
+             QStringLiteral("Mouse speed:"), QStringLiteral("Mouse radius:")});
         row("check box", "ctrl_frame",
             {QStringLiteral("Repeat sequence"), QStringLiteral("Emulate mouse while enabled")});
         row("group", "ctrl_frame", {});
