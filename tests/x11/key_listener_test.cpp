@@ -12,6 +12,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -192,43 +193,46 @@ TEST(KeyListener, run_says_why_when_the_display_cannot_be_opened) {
     EXPECT_EQ(failures, (std::vector<std::string>{"Cannot open the X display \":4095\""}));
 }
 
-// An Xvfb of the test's own with two screens.
+// An Xvfb of the test's own with two screens, on a display number it picks itself (-displayfd),
+// so that it never races another server for one.
 class TwoScreenServer {
 public:
     TwoScreenServer() {
-        for (int n = 180; n < 260 && name_.empty(); ++n) {
-            const std::string number = std::to_string(n);
-            const std::string candidate = ":" + number;
-            const std::string socket = std::string("/tmp/.X11-unix/X").append(number);
-            const std::string lock = std::string("/tmp/.X").append(number).append("-lock");
-            if (access(socket.c_str(), F_OK) == 0 || access(lock.c_str(), F_OK) == 0) continue;
-            // -noreset: a server that resets when its last client leaves refuses connections meanwhile.
-            std::vector<std::string> argv{"Xvfb", candidate,    "-screen",   "0",   "640x480x24", "-screen",
-                                          "1",    "640x480x24", "-nolisten", "tcp", "-noreset"};
-            std::vector<char*> args;
-            for (auto& a : argv) args.push_back(a.data());
-            args.push_back(nullptr);
-            posix_spawn_file_actions_t actions;
-            posix_spawn_file_actions_init(&actions);
-            posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-            posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-            const int spawned = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, args.data(), environ);
-            posix_spawn_file_actions_destroy(&actions);
-            if (spawned != 0) return;
-            bool exited = false;
-            const bool up = eventually([&] {
-                if (waitpid(pid_, nullptr, WNOHANG) == pid_) exited = true;
-                ::Display* d = exited ? nullptr : XOpenDisplay(candidate.c_str());
-                if (d != nullptr) XCloseDisplay(d);
-                return d != nullptr || exited;
-            });
-            if (up && !exited) {
-                name_ = candidate;
-                return;
-            }
-            if (exited) pid_ = 0;  // another server took the number first
-            stop();
+        int number_pipe[2];
+        if (pipe(number_pipe) != 0) return;
+        // -noreset: a server that resets when its last client leaves refuses connections meanwhile.
+        std::vector<std::string> argv{"Xvfb",    "-displayfd", "3",          "-screen",   "0",   "640x480x24",
+                                      "-screen", "1",          "640x480x24", "-nolisten", "tcp", "-noreset"};
+        std::vector<char*> args;
+        for (auto& a : argv) args.push_back(a.data());
+        args.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions, number_pipe[1], 3);
+        posix_spawn_file_actions_addclose(&actions, number_pipe[0]);
+        const int spawned = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, args.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(number_pipe[1]);
+        if (spawned != 0) {
+            pid_ = 0;
+            close(number_pipe[0]);
+            return;
         }
+        // The server writes its number once it listens; it closes the pipe if it fails to start.
+        std::string number;
+        pollfd readable{number_pipe[0], POLLIN, 0};
+        char c = 0;
+        while (poll(&readable, 1, static_cast<int>(patience.count())) == 1 && read(number_pipe[0], &c, 1) == 1 &&
+               c != '\n')
+            number += c;
+        close(number_pipe[0]);
+        if (number.empty()) {
+            stop();
+            return;
+        }
+        name_ = ":" + number;
     }
     ~TwoScreenServer() { stop(); }
     const std::string& name() const { return name_; }
