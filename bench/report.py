@@ -16,7 +16,8 @@ def brief(f):
     if not f:
         return "no figures"
     return (f"presses {f['presses']}, |error| mean {ms(f['mean'])} p50 {ms(f['p50'])} p99 {ms(f['p99'])} "
-            f"max {ms(f['max'])} ms, drift {f['drift_pct']:+.3f} %, hold error {ms(f['hold_mean'])} ms")
+            f"max {ms(f['max'])} ms, drift {f['drift_pct']:+.3f} %, hold error mean {ms(f['hold_mean'])} "
+            f"p1 {ms(f.get('hold_p1'))} min {ms(f.get('hold_min'))} ms")
 
 
 def _get(d, *keys):
@@ -85,7 +86,8 @@ def missing_figures(r):
     for tool in TOOLS:
         for config in CONFIG_NAMES:
             f = _get(r, "precision", tool, config)
-            if not f or any(f.get(k) is None for k in ("mean", "p50", "p99", "max", "drift_pct", "hold_mean")):
+            keys = ("mean", "p50", "p99", "max", "drift_pct", "hold_mean", "hold_p1", "hold_min")
+            if not f or any(f.get(k) is None for k in keys):
                 absent.append(f"precision {tool} {config}")
     for device in ("button", "key"):
         for tool in RATE_TOOLS:
@@ -153,14 +155,17 @@ def markdown(r, plot_name):
     L += ["## 1. Period precision", "",
           "One key (space) pressed and released in a loop, human-like timing off. Error = \\|press-to-press "
           "period − (hold + delay)\\|; drift = how far the mean period is from hold + delay; hold error = "
-          "witnessed hold − set hold (mean, and p99 of its size). The paced raw XTest loop "
-          "(`mivora_bench_xtest_loop --hold --delay`) presses, sleeps to an absolute deadline, releases and sleeps "
-          "to the next, in C with nothing else to do: the best timing this machine and server allow. Peers: `xdotool key --repeat N --delay "
+          "witnessed hold − set hold: its mean, its 1st percentile and its minimum, the short side, since a hold "
+          "is timed from the press actually sent and should never come out shorter than set (the raw loop's "
+          "figures beside it show how far below zero the witness's own jitter alone reaches). The paced raw XTest loop "
+          "(`mivora_bench_xtest_loop --hold --delay`) presses, sleeps until the hold has passed since that press, "
+          "releases and sleeps to the schedule's next deadline, in C with nothing else to do: the best timing this "
+          "machine and server allow, with holds timed as Mivora times them. Peers: `xdotool key --repeat N --delay "
           "<hold+delay ms> space` (xdotool splits its delay around the release) and `bench/pynput_loop.py` "
           "(press, hold in `Event.wait` slices of 0.05 s, release, wait). Floor: how late the wake-up probe, "
           "running beside that very run at the same priority and sleeping as long as a hold, woke at p99 and at "
           "worst: a stall of the machine that holds up the probe holds up any program that wakes in it.", "",
-          "| Tool | Period | Presses | Error mean | p50 | p99 | max (ms) | Drift | Hold error mean / p99 (ms) "
+          "| Tool | Period | Presses | Error mean | p50 | p99 | max (ms) | Drift | Hold error mean / p1 / min (ms) "
           "| Floor p99 / max (ms) |",
           "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|"]
     for config, name in CONFIG_NAMES.items():
@@ -173,7 +178,8 @@ def markdown(r, plot_name):
                 L.append(f"| {tool} | {name} | – | – | – | – | – | – | – | {floor} |")
                 continue
             L.append(f"| {tool} | {name} | {f['presses']} | {ms(f['mean'])} | {ms(f['p50'])} | {ms(f['p99'])} | "
-                     f"{ms(f['max'])} | {f['drift_pct']:+.3f} % | {ms(f['hold_mean'])} / {ms(f['hold_p99'])} | "
+                     f"{ms(f['max'])} | {f['drift_pct']:+.3f} % | "
+                     f"{ms(f['hold_mean'])} / {ms(f.get('hold_p1'))} / {ms(f.get('hold_min'))} | "
                      f"{floor} |")
     L += ["", f"![Distribution of the period errors]({plot_name})", ""]
 

@@ -47,6 +47,9 @@ def period_figures(presses, holds, hold_s, delay_s):
         "drift_pct": 100.0 * (mean_period - nominal) / nominal,
         "hold_mean": sum(hold_errors) / len(hold_errors) if hold_errors else None,
         "hold_p99": percentile([abs(h) for h in hold_errors], 99),
+        # The short side: a hold is never meant to come out shorter than set.
+        "hold_p1": percentile(hold_errors, 1),
+        "hold_min": min(hold_errors) if hold_errors else None,
         "errors": errors,
     }
 

@@ -3,8 +3,9 @@
 //   Back to back (no --hold/--delay): press and release sent together, the server's own limit. With
 //   --flush-each, each event is sent on its own, as a program must when the press has to reach the
 //   server before a hold begins.
-//   Paced (--hold S --delay S): press, sleep to an absolute deadline on CLOCK_MONOTONIC, release,
-//   sleep to the next: the best timing any player can get from this machine and server.
+//   Paced (--hold S --delay S): press, sleep until the hold has passed since the press was sent,
+//   release, sleep to the schedule's next deadline on CLOCK_MONOTONIC: the best timing any player
+//   can get from this machine and server, with holds timed the way Mivora times them.
 // Usage: mivora_bench_xtest_loop (--button N | --key KEYSYM) (--count N | --seconds S)
 //                                [--flush-each] [--hold S --delay S]
 #include <X11/Xlib.h>
@@ -66,9 +67,14 @@ bool parse(int argc, char** argv, Options& o) {
     return (o.button == 0) != o.key.empty() && (o.count < 0) != (o.seconds < 0) && o.hold >= 0 && o.delay >= 0;
 }
 
-// Sleeps until `deadline` (ns on CLOCK_MONOTONIC), then moves it on by `step`.
-void sleep_past(long long& deadline, long long step) {
-    deadline += step;
+long long monotonic_ns() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+// Sleeps until `deadline`, in ns on CLOCK_MONOTONIC.
+void sleep_until(long long deadline) {
     const timespec target{static_cast<time_t>(deadline / 1000000000LL), static_cast<long>(deadline % 1000000000LL)};
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &target, nullptr) == EINTR) {
     }
@@ -110,14 +116,20 @@ int main(int argc, char** argv) {
     using Clock = std::chrono::steady_clock;
     const auto end =
         Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(o.seconds));
-    timespec start{};
-    clock_gettime(CLOCK_MONOTONIC, &start);
-    long long deadline = static_cast<long long>(start.tv_sec) * 1000000000LL + start.tv_nsec;
+    long long deadline = monotonic_ns();  // when the schedule says the current press is due
     for (long long n = 0; o.count < 0 ? Clock::now() < end : n < o.count; ++n) {
         send(True);
-        if (paced) sleep_past(deadline, hold_ns);
+        if (paced) {
+            // A late press must not shorten its hold: the hold runs from the press as sent, and the
+            // wait after the release makes up the lateness.
+            sleep_until(monotonic_ns() + hold_ns);
+            deadline += hold_ns;
+        }
         send(False);
-        if (paced) sleep_past(deadline, delay_ns);
+        if (paced) {
+            deadline += delay_ns;
+            sleep_until(deadline);
+        }
     }
     XSync(display, False);
     XCloseDisplay(display);

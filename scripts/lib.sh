@@ -38,9 +38,33 @@ TEST_PACKAGES=(xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick python
 # What bench/run needs on top: the peers it measures Mivora against (xdotool is above) and the plot.
 BENCH_PACKAGES=(python3-pynput python3-matplotlib)
 
+# The clang of the sanitizer and fuzz builds, as its version N (clang++-N): the newest installed,
+# otherwise the one Debian's clang package stands for, so that no version is written into a script
+# that outlives the release it was written on. Prints nothing when there is neither.
+find_clang_version() {
+  local installed
+  installed="$(compgen -c clang++- | sed -n 's/^clang++-\([0-9][0-9]*\)$/\1/p' | sort -n | tail -1)"
+  if [ -n "$installed" ]; then
+    echo "$installed"
+    return
+  fi
+  apt-cache depends clang 2>/dev/null | sed -n 's/^ *Depends: clang-\([0-9][0-9]*\)$/\1/p' | head -1
+}
+CLANG_VERSION="$(find_clang_version)"
+
+# Names clang++-N, or fails saying why.
+clang_compiler() {
+  if [ -z "$CLANG_VERSION" ]; then
+    echo "No clang++-N is installed and apt offers no clang package; install clang" >&2
+    return 1
+  fi
+  echo "clang++-$CLANG_VERSION"
+}
+
 # What the reliability steps of scripts/test need on top: clang with its sanitizer and libFuzzer
 # runtimes (scripts/test-sanitizers, tests/fuzz/run) and llvm-symbolizer for readable reports.
-FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev llvm-14)
+FUZZ_PACKAGES=()
+[ -n "$CLANG_VERSION" ] && FUZZ_PACKAGES=("clang-$CLANG_VERSION" "libclang-rt-$CLANG_VERSION-dev" "llvm-$CLANG_VERSION")
 
 # What scripts/test-windows needs: the MinGW-w64 cross compiler, GoogleTest's sources to build
 # for Windows, and wine to run the result.
@@ -55,6 +79,24 @@ PACKAGE_PACKAGES=(dpkg-dev file)
 PACKAGE_TEST_PACKAGES=(desktop-file-utils appstream lintian)
 
 MIVORA_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+# Runs wine in the prefix given from now on, creating it first when needed: a prefix of our own,
+# kept with the build so that only the first run pays for creating it. Mono and Gecko are not
+# needed, and their installers would ask questions.
+use_wine_prefix() {
+  export WINEPREFIX="$1"
+  export WINEDLLOVERRIDES="mscoree,mshtml="
+  export WINEDEBUG=-all
+  export WINEARCH=win64
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    echo "Creating the wine prefix $WINEPREFIX"
+    local started=$SECONDS
+    timeout 300 wineboot -i >/dev/null 2>&1
+    # A crashing program prints its backtrace and ends instead of waiting for a click on a dialog.
+    wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+    echo "wine prefix ready after $((SECONDS - started)) s"
+  fi
+}
 
 # Configures and builds the given build directory; extra arguments go to cmake.
 build_mivora() {

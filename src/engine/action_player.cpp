@@ -42,7 +42,7 @@ void play(const PlayerContext& ctx, Pacer& pacer, const Action& action, double d
     try {
         if (dwell > 0) {
             press(ctx, action);
-            pacer.wait(dwell);
+            pacer.hold(dwell);
             release(ctx, action);
         } else {
             tap(ctx, action);
@@ -60,7 +60,7 @@ void play(const PlayerContext& ctx, Pacer& pacer, const Action& action, double d
 
 void action_worker(const PlayerContext& ctx, std::shared_ptr<StopSignal> signal) {
     Humanizer humanizer(ctx.settings, ctx.random);
-    Pacer pacer(*signal);
+    Pacer pacer(*signal, ctx.clock);
     std::vector<Action> snapshot;
     while (!signal->is_set()) {
         {
@@ -68,7 +68,7 @@ void action_worker(const PlayerContext& ctx, std::shared_ptr<StopSignal> signal)
             snapshot = ctx.sequence;
         }
         if (snapshot.empty()) {
-            signal->wait_for(idle_poll_seconds);
+            ctx.clock.wait_until(*signal, ctx.clock.now() + idle_poll);
             continue;
         }
         const double pause = humanizer.maybe_break();

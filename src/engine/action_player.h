@@ -2,6 +2,7 @@
 
 #include "model/action.h"
 #include "model/settings.h"
+#include "engine/pace_clock.h"
 #include "engine/stop_signal.h"
 #include "humanize/timing.h"
 #include "platform/diagnostics.h"
@@ -26,12 +27,14 @@ struct PlayerContext {
     // Called on the player's thread when a single cycle (repeat off) has ended with the run's signal
     // still clear: it posts the run's disable request.
     std::function<void()> request_disable;
+    // What holds, delays and the idle poll are timed by.
+    PaceClock& clock = steady_pace_clock();
 };
 
 // The player's thread body for one run, watching only that run's signal.
 void action_worker(const PlayerContext& ctx, std::shared_ptr<StopSignal> signal);
 
 // The player's polling period while the sequence is empty.
-inline constexpr double idle_poll_seconds = 0.2;
+inline constexpr Clock::duration idle_poll = std::chrono::milliseconds(200);
 
 }  // namespace mivora

@@ -30,11 +30,11 @@ void mouse_worker(const MouseContext& ctx, std::shared_ptr<StopSignal> signal) {
         return;
     }
 
-    Pacer pacer(*signal);
+    Pacer pacer(*signal, ctx.clock);
     while (!signal->is_set()) {
         const MousePattern pattern = ctx.settings.mouse_pattern_var.get();
         if (pattern == MousePattern::none) {
-            signal->wait_for(mouse_idle_poll_seconds);
+            ctx.clock.wait_until(*signal, ctx.clock.now() + mouse_idle_poll);
             continue;
         }
         const int speed = std::max(1, ctx.settings.mouse_speed_var.get());

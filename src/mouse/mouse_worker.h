@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/settings.h"
+#include "engine/pace_clock.h"
 #include "engine/stop_signal.h"
 #include "humanize/random.h"
 #include "platform/diagnostics.h"
@@ -15,11 +16,12 @@ struct MouseContext {
     Screen& screen;
     const Settings& settings;
     Random& random;
-    Diagnostics& diagnostics;  // the "Mouse error" lines
+    Diagnostics& diagnostics;                // the "Mouse error" lines
+    PaceClock& clock = steady_pace_clock();  // what the ticks and the idle poll are timed by
 };
 
 inline constexpr double mouse_tick_seconds = 0.05;
-inline constexpr double mouse_idle_poll_seconds = 0.2;  // pattern "None"
+inline constexpr Clock::duration mouse_idle_poll = std::chrono::milliseconds(200);  // pattern "None"
 
 // The mouse emulator's thread body for one run, watching only that run's signal.
 void mouse_worker(const MouseContext& ctx, std::shared_ptr<StopSignal> signal);

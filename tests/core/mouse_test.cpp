@@ -1,5 +1,6 @@
 #include "mouse/mouse_worker.h"
 #include "mouse/patterns.h"
+#include "test_clocks.h"
 #include "test_support.h"
 
 #include <cmath>
@@ -121,7 +122,8 @@ protected:
     test::SyncedOut out_buf;
     std::ostream out{&out_buf};
     ProblemLog problems{out, out};
-    MouseContext ctx{*fake.mouse, *fake.platform.screen, settings, random, problems};
+    test::CountingClock clock;
+    MouseContext ctx{*fake.mouse, *fake.platform.screen, settings, random, problems, clock};
     std::shared_ptr<StopSignal> signal = std::make_shared<StopSignal>();
     std::thread thread;
 };
@@ -182,7 +184,8 @@ TEST(MouseWorkerMonitors, the_random_walk_stays_on_the_monitor_the_run_started_o
 TEST_F(MouseWorker, none_holds_still_and_resumes_when_switched_back) {
     settings.mouse_pattern_var.set(MousePattern::none);
     start();
-    std::this_thread::sleep_for(250ms);
+    ASSERT_TRUE(clock.wait_for_waits(2, std::chrono::duration_cast<std::chrono::milliseconds>(test::patience)))
+        << "the worker never went round its idle loop";
     EXPECT_TRUE(moves().empty());
     settings.mouse_pattern_var.set(MousePattern::random);
     EXPECT_TRUE(wait_moves(1));

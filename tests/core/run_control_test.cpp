@@ -48,7 +48,11 @@ TEST_F(RunControlTest, mouse_emulation_runs_only_when_on_at_enable) {
     app.enable();
     ASSERT_TRUE(pump_until([&] { return app.running_workers() == 1; }));
     app.settings().mouse_enabled_var.set(true);  // no effect until the next enable
-    std::this_thread::sleep_for(120ms);
+    // The run's own presses mark time: it is well under way, and still without a mouse worker.
+    const auto presses_now = fake.log.count(InputEvent::Type::press);
+    ASSERT_TRUE(
+        wait_for_events([&](auto& ev) { return test::count_type(ev, InputEvent::Type::press) >= presses_now + 2; }));
+    EXPECT_EQ(app.running_workers(), 1u);
     EXPECT_EQ(fake.log.count(InputEvent::Type::move), 0u);
     app.disable();
     ASSERT_TRUE(workers_finish());

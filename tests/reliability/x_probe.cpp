@@ -45,7 +45,12 @@ InputState read_state(Display* display) {
 
 void print_state(const InputState& state) {
     std::string codes;
-    for (int code : state.keys) codes += (codes.empty() ? "" : ",") + std::to_string(code);
+    for (int code : state.keys) {
+        // Appended piece by piece: GCC 12 at -O3 takes `"," + std::to_string(...)` for an
+        // overlapping copy (-Wrestrict, a false alarm) and the build treats warnings as errors.
+        if (!codes.empty()) codes += ',';
+        codes += std::to_string(code);
+    }
     std::printf("keys=%s buttons=%u\n", codes.c_str(), state.buttons >> 8);
 }
 

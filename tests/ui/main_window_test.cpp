@@ -1,5 +1,6 @@
 // The main window: initial state, bindings to the settings, the editor and run wiring, the panel
 // layout as the window changes size, and the application-wide wheel rule.
+#include "model/build_info.h"
 #include "sequence/key_names.h"
 #include "ui/qt/fonts.h"
 #include "ui/qt/settings_scroll_area.h"
@@ -53,6 +54,38 @@ const EntryCase entries[] = {
     {"break_max_var", &Settings::break_max_var, "8.0"},
 };
 
+QString from_view(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The panel a widget sits in, by the panel's object name; "window" outside the three panels.
+QString panel_of(const QWidget* widget) {
+    for (const QObject* o = widget; o; o = o->parent()) {
+        const QString name = o->objectName();
+        if (name == QLatin1String("seq_frame") || name == QLatin1String("ctrl_frame") ||
+            name == QLatin1String("human_frame"))
+            return name;
+    }
+    return QStringLiteral("window");
+}
+
+// The text a widget shows: a group box's title takes "&&" for a plain "&".
+QString shown_text(const QWidget* widget) {
+    if (const auto* label = qobject_cast<const QLabel*>(widget)) return label->text();
+    if (const auto* check = qobject_cast<const QCheckBox*>(widget)) return check->text();
+    QString title = qobject_cast<const QGroupBox*>(widget)->title();
+    return title.replace(QLatin1String("&&"), QLatin1String("&"));
+}
+
+template <class W>
+QStringList sorted_texts_in(const QWidget& window, const QString& panel) {
+    QStringList texts;
+    for (const W* w : window.findChildren<W*>())
+        if (panel_of(w->parentWidget()) == panel) texts << shown_text(w);
+    texts.sort();
+    return texts;
+}
+
 }  // namespace
 
 class MainWindowTest : public QObject {
@@ -78,6 +111,63 @@ private slots:
         QCOMPARE(h->find<QGroupBox>("seq_frame")->title(), QStringLiteral("Action Sequence"));
         QCOMPARE(h->find<QGroupBox>("ctrl_frame")->title(), QStringLiteral("Controls"));
         QCOMPARE(h->find<QGroupBox>("human_frame")->title(), QStringLiteral("Humanization"));
+    }
+
+    // Every label, check box and group title, panel by panel: a text missing, misspelt or extra
+    // fails its row. A group box is counted in the panel around it.
+    void every_label_check_box_and_group_title_reads_as_designed_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("panel");
+        QTest::addColumn<QStringList>("texts");
+        const auto row = [](const char* kind, const char* panel, QStringList texts) {
+            QTest::addRow("%s in %s", kind, panel) << QString::fromLatin1(kind) << QString::fromLatin1(panel) << texts;
+        };
+        row("label", "window",
+            {QStringLiteral("Mivora v1.0.0"),
+             QStringLiteral("Tip: Press F12 at any time to enable/disable. Mark an action as Important to add a "
+                            "thinking pause before it. Do not use where automation is forbidden."),
+             from_view(APP_COPYRIGHT), from_view(DONATION_ADDRESS)});
+        row("check box", "window", {});
+        row("group", "window",
+            {QStringLiteral("Action Sequence"), QStringLiteral("Controls"), QStringLiteral("Humanization")});
+        row("label", "seq_frame",
+            {QStringLiteral("Key name:"), QStringLiteral("Hold (s):"), QStringLiteral("Click:"),
+             QStringLiteral("Hold (s):")});
+        row("check box", "seq_frame", {});
+        row("group", "seq_frame", {});
+        row("label", "ctrl_frame",
+            {QStringLiteral("STOPPED"), QString() /* the problem line, empty until there is one */,
+             QStringLiteral("Base delay between actions (s):"), QStringLiteral("Mouse movement pattern:"),
+             QStringLiteral("Mouse speed:"), QStringLiteral("Mouse radius:")});
+        row("check box", "ctrl_frame",
+            {QStringLiteral("Repeat sequence"), QStringLiteral("Emulate mouse while enabled")});
+        row("group", "ctrl_frame", {});
+        row("label", "human_frame",
+            {QStringLiteral("Distribution:"), QStringLiteral("Mean (s):"), QStringLiteral("Std dev (s):"),
+             QStringLiteral("Dwell variation (%):"), QStringLiteral("Think pause mean (s):"),
+             QStringLiteral("Think pause std (s):"), QStringLiteral("Long-tail chance (%):"),
+             QStringLiteral("Long-tail range (s):"), QStringLiteral(" - "), QStringLiteral("Break chance/cycle (%):"),
+             QStringLiteral("Break range (s):"), QStringLiteral(" - ")});
+        row("check box", "human_frame", {QStringLiteral("Enable human-like behavior")});
+        row("group", "human_frame",
+            {QStringLiteral("Inter-Action Delays"), QStringLiteral("Press / Thinking Timing"),
+             QStringLiteral("Pauses & Breaks")});
+    }
+
+    void every_label_check_box_and_group_title_reads_as_designed() {
+        QFETCH(QString, kind);
+        QFETCH(QString, panel);
+        QFETCH(QStringList, texts);
+        texts.sort();
+        QStringList shown;
+        if (kind == QLatin1String("label")) {
+            shown = sorted_texts_in<QLabel>(h->window, panel);
+        } else if (kind == QLatin1String("check box")) {
+            shown = sorted_texts_in<QCheckBox>(h->window, panel);
+        } else {
+            shown = sorted_texts_in<QGroupBox>(h->window, panel);
+        }
+        QCOMPARE(shown, texts);
     }
 
     void inputs_start_with_their_texts_and_the_list_empty() {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <future>
 #include <string>
@@ -59,7 +60,23 @@ private:
     std::thread thread_;
 };
 
+// Low-level hooks are called newest first, each passing the event on to the next: a recorder hooked
+// before the listener sees an event only once the listener has handled it. So a marker key seen
+// by the recorder shows the listener has handled everything sent before the marker.
+void send_marker_and_wait_until_handled(HookRecorder& recorder) {
+    recorder.clear();
+    send_untagged_key(VK_F9, false);
+    send_untagged_key(VK_F9, true);
+    const bool seen = eventually([&] {
+        const auto keys = recorder.wait_for_keys(0, std::chrono::milliseconds(0));
+        return std::any_of(keys.begin(), keys.end(), [](const HookedKey& k) { return k.vk == VK_F9 && k.up(); });
+    });
+    ASSERT_TRUE(seen) << "the marker never came through";
+}
+
 TEST(KeyListener, reports_an_untagged_f12_and_ignores_mivoras_own) {
+    HookRecorder recorder;  // hooked before the listener, so it sees each event after it
+    ASSERT_TRUE(recorder.keyboard_hooked());
     RunningListener running;
     ASSERT_TRUE(running.wait_until_listening());
     const int before = running.f12_presses;
@@ -71,11 +88,13 @@ TEST(KeyListener, reports_an_untagged_f12_and_ignores_mivoras_own) {
     send_untagged_key(VK_F12, false);
     send_untagged_key(VK_F12, true);
     ASSERT_TRUE(eventually([&] { return running.f12_presses > before; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    send_marker_and_wait_until_handled(recorder);
     EXPECT_EQ(running.f12_presses, before + 1);
 }
 
 TEST(KeyListener, reports_a_held_f12_once_and_no_other_key) {
+    HookRecorder recorder;
+    ASSERT_TRUE(recorder.keyboard_hooked());
     RunningListener running;
     ASSERT_TRUE(running.wait_until_listening());
     const int before = running.f12_presses;
@@ -87,7 +106,7 @@ TEST(KeyListener, reports_a_held_f12_once_and_no_other_key) {
     send_untagged_key(VK_F12, false);
     send_untagged_key(VK_F12, true);
     ASSERT_TRUE(eventually([&] { return running.f12_presses >= before + 2; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    send_marker_and_wait_until_handled(recorder);
     EXPECT_EQ(running.f12_presses, before + 2);
     EXPECT_EQ(running.other_presses, 0);
 }

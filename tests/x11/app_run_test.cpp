@@ -90,8 +90,14 @@ TEST_F(AppOnX, f12_starts_a_run_whose_presses_reach_the_server_and_a_second_f12_
     ASSERT_TRUE(pump_until([&] { return !app->enabled(); }));
     EXPECT_EQ(view.look(), "STOPPED");
     ASSERT_TRUE(pump_until([&] { return app->running_workers() == 0; }));
-    observer->clear();
-    std::this_thread::sleep_for(200ms);
+    // The server passes events on in the order it makes them: once a key tapped now has come
+    // through, so has everything the stopped run sent before it ended. A second tap then marks a
+    // span in which a press of the run would show.
+    for (int marker = 0; marker < 2; ++marker) {
+        observer->clear();
+        display->tap(XK_b);
+        ASSERT_TRUE(observer->wait_for(XI_RawKeyRelease, keycode(XK_b)));
+    }
     for (const auto& e : observer->events()) EXPECT_NE(e.detail, keycode(XK_a)) << "a press after the stop";
 }
 

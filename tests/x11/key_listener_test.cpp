@@ -12,6 +12,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -60,7 +61,7 @@ protected:
         MIVORA_REQUIRE_DISPLAY();
         if (!program_available("xdotool")) GTEST_SKIP() << "xdotool is not installed (scripts/test installs it)";
         display = std::make_unique<Connection>();
-        own_f12 = std::make_shared<SyntheticPresses>();
+        own_f12 = std::make_shared<SyntheticPresses>(marker_lifetime);
         x11_listener = std::make_unique<X11KeyListener>(own_f12);
         listener = std::make_unique<ListenerRunner>(*x11_listener);
         ASSERT_TRUE(listener->wait_until_listening(*display)) << "the listener never reported F12";
@@ -71,11 +72,7 @@ protected:
         EXPECT_TRUE(eventually([&] { return display->keys_down().empty(); })) << "a key was left down";
     }
 
-    // After the last expected report a duplicate would follow at once; give it a moment to show.
-    void expect_no_further_report(std::size_t count) {
-        std::this_thread::sleep_for(300ms);
-        EXPECT_EQ(listener->reports().size(), count);
-    }
+    void expect_no_further_report(std::size_t count) { expect_reports_settle_at(*listener, *own_f12, *display, count); }
 
     std::unique_ptr<Connection> display;
     std::shared_ptr<SyntheticPresses> own_f12;
@@ -88,6 +85,25 @@ TEST_F(KeyListenerTest, an_f12_from_xdotool_is_reported_once) {
     ASSERT_TRUE(listener->wait_for_reports(1));
     EXPECT_EQ(listener->reports(), std::vector<Key>{f12});
     expect_no_further_report(1);
+}
+
+// A held F12 repeats; only the first press toggles, and the next press after the release toggles again.
+TEST_F(KeyListenerTest, a_held_f12_is_reported_once_however_long_it_repeats) {
+    ::Display* d = display->get();
+    const KeyCode f12_code = XKeysymToKeycode(d, XK_F12);
+    RawObserver observer;
+    XTestFakeKeyEvent(d, f12_code, True, CurrentTime);
+    // The server sends a press of a key already down as an auto-repeat, as the keyboard's own
+    // repeat would.
+    for (int n = 0; n < 5; ++n) XTestFakeKeyEvent(d, f12_code, True, CurrentTime);
+    XTestFakeKeyEvent(d, f12_code, False, CurrentTime);
+    XSync(d, False);
+    ASSERT_TRUE(observer.wait_for(XI_RawKeyRelease, f12_code));
+    ASSERT_TRUE(listener->wait_for_reports(1));
+    expect_no_further_report(1);
+    ASSERT_EQ(run_program({"xdotool", "key", "F12"}), 0);
+    ASSERT_TRUE(listener->wait_for_reports(2)) << "the press after the release toggles again";
+    expect_no_further_report(2);
 }
 
 TEST_F(KeyListenerTest, other_keys_are_not_reported) {
@@ -177,43 +193,46 @@ TEST(KeyListener, run_says_why_when_the_display_cannot_be_opened) {
     EXPECT_EQ(failures, (std::vector<std::string>{"Cannot open the X display \":4095\""}));
 }
 
-// An Xvfb of the test's own with two screens.
+// An Xvfb of the test's own with two screens, on a display number it picks itself (-displayfd),
+// so that it never races another server for one.
 class TwoScreenServer {
 public:
     TwoScreenServer() {
-        for (int n = 180; n < 260 && name_.empty(); ++n) {
-            const std::string number = std::to_string(n);
-            const std::string candidate = ":" + number;
-            const std::string socket = std::string("/tmp/.X11-unix/X").append(number);
-            const std::string lock = std::string("/tmp/.X").append(number).append("-lock");
-            if (access(socket.c_str(), F_OK) == 0 || access(lock.c_str(), F_OK) == 0) continue;
-            // -noreset: a server that resets when its last client leaves refuses connections meanwhile.
-            std::vector<std::string> argv{"Xvfb", candidate,    "-screen",   "0",   "640x480x24", "-screen",
-                                          "1",    "640x480x24", "-nolisten", "tcp", "-noreset"};
-            std::vector<char*> args;
-            for (auto& a : argv) args.push_back(a.data());
-            args.push_back(nullptr);
-            posix_spawn_file_actions_t actions;
-            posix_spawn_file_actions_init(&actions);
-            posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-            posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-            const int spawned = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, args.data(), environ);
-            posix_spawn_file_actions_destroy(&actions);
-            if (spawned != 0) return;
-            bool exited = false;
-            const bool up = eventually([&] {
-                if (waitpid(pid_, nullptr, WNOHANG) == pid_) exited = true;
-                ::Display* d = exited ? nullptr : XOpenDisplay(candidate.c_str());
-                if (d != nullptr) XCloseDisplay(d);
-                return d != nullptr || exited;
-            });
-            if (up && !exited) {
-                name_ = candidate;
-                return;
-            }
-            if (exited) pid_ = 0;  // another server took the number first
-            stop();
+        int number_pipe[2];
+        if (pipe(number_pipe) != 0) return;
+        // -noreset: a server that resets when its last client leaves refuses connections meanwhile.
+        std::vector<std::string> argv{"Xvfb",    "-displayfd", "3",          "-screen",   "0",   "640x480x24",
+                                      "-screen", "1",          "640x480x24", "-nolisten", "tcp", "-noreset"};
+        std::vector<char*> args;
+        for (auto& a : argv) args.push_back(a.data());
+        args.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions, number_pipe[1], 3);
+        posix_spawn_file_actions_addclose(&actions, number_pipe[0]);
+        const int spawned = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, args.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(number_pipe[1]);
+        if (spawned != 0) {
+            pid_ = 0;
+            close(number_pipe[0]);
+            return;
         }
+        // The server writes its number once it listens; it closes the pipe if it fails to start.
+        std::string number;
+        pollfd readable{number_pipe[0], POLLIN, 0};
+        char c = 0;
+        while (poll(&readable, 1, static_cast<int>(patience.count())) == 1 && read(number_pipe[0], &c, 1) == 1 &&
+               c != '\n')
+            number += c;
+        close(number_pipe[0]);
+        if (number.empty()) {
+            stop();
+            return;
+        }
+        name_ = ":" + number;
     }
     ~TwoScreenServer() { stop(); }
     const std::string& name() const { return name_; }
@@ -236,13 +255,13 @@ TEST(KeyListener, a_press_on_a_display_with_two_screens_is_reported_once) {
     ASSERT_FALSE(server.name().empty()) << "could not start an Xvfb with two screens";
     Connection display(server.name());
     ASSERT_EQ(ScreenCount(display.get()), 2);
-    X11KeyListener x11_listener(std::make_shared<SyntheticPresses>(), server.name());
+    auto own_f12 = std::make_shared<SyntheticPresses>(marker_lifetime);
+    X11KeyListener x11_listener(own_f12, server.name());
     ListenerRunner listener(x11_listener);
     ASSERT_TRUE(listener.wait_until_listening(display));
     display.tap(XK_F12);
     ASSERT_TRUE(listener.wait_for_reports(1));
-    std::this_thread::sleep_for(300ms);
-    EXPECT_EQ(listener.reports().size(), 1u);
+    expect_reports_settle_at(listener, *own_f12, display, 1);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/key_listener.h"
+#include "platform/x11/synthetic_presses.h"
 #include "x11_test_support.h"
 
 #include <X11/keysym.h>
@@ -78,5 +79,22 @@ private:
     std::vector<std::string> failures_;
     std::future<void> finished_;
 };
+
+// Long enough that a marker press cannot expire before a slow listener reaches it.
+constexpr std::chrono::milliseconds marker_lifetime = patience;
+
+// Checks that `count` reports are all there are, by a marker rather than a sleep: an F12 noted as
+// one of Mivora's own, which the listener claims instead of reporting. The listener handles its
+// events in the order the server sent them, so once the note is claimed, every press before the
+// marker has been handled. (A wrongly reported press still queued ahead of the marker would take
+// the note, and the marker would be reported in its place, possibly after this check: the check
+// is certain for wrong reports made by the time the marker is sent.)
+inline void expect_reports_settle_at(ListenerRunner& listener, SyntheticPresses& own_f12, const Connection& display,
+                                     std::size_t count) {
+    own_f12.note();
+    display.tap(XK_F12);
+    ASSERT_TRUE(eventually([&] { return own_f12.pending() == 0; })) << "the listener never reached the marker";
+    EXPECT_EQ(listener.reports().size(), count);
+}
 
 }  // namespace mivora::x11::testing

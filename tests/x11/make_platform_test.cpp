@@ -4,6 +4,7 @@
 #include "listener_runner.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/platform.h"
+#include "platform/x11/key_listener.h"
 #include "x11_test_support.h"
 
 #include <X11/extensions/XInput2.h>
@@ -61,8 +62,9 @@ TEST(MakePlatform, the_keyboards_own_f12_does_not_reach_the_platforms_listener) 
     ASSERT_TRUE(observer.wait_for(XI_RawKeyRelease, XKeysymToKeycode(display.get(), XK_F12)));
     ASSERT_EQ(run_program({"xdotool", "key", "F12"}), 0);
     ASSERT_TRUE(listener.wait_for_reports(1));
-    std::this_thread::sleep_for(300ms);  // a wrongly reported own press would show by now
-    EXPECT_EQ(listener.reports().size(), 1u);
+    auto* x11_listener = dynamic_cast<X11KeyListener*>(platform.key_listener.get());
+    ASSERT_NE(x11_listener, nullptr);
+    expect_reports_settle_at(listener, x11_listener->own_presses(), display, 1);
 }
 
 }  // namespace

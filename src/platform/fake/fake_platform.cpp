@@ -5,10 +5,15 @@
 
 namespace mivora::fake {
 
+void InputLog::stamp_with(TimeSource now) {
+    std::lock_guard lock(mutex_);
+    now_ = std::move(now);
+}
+
 void InputLog::record(InputEvent::Type type, std::variant<Key, MouseButton, Point> target) {
     {
         std::lock_guard lock(mutex_);
-        events_.push_back({type, target, std::chrono::steady_clock::now()});
+        events_.push_back({type, target, now_()});
     }
     changed_.notify_all();
 }

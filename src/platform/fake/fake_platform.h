@@ -4,6 +4,7 @@
 #include "platform/poster.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -29,6 +30,11 @@ struct InputEvent {
 // was told to send, with no rules of its own. Thread-safe.
 class InputLog {
 public:
+    using TimeSource = std::function<std::chrono::steady_clock::time_point()>;
+
+    // Stamps events by `now` instead of the steady clock: a test that drives the worker's clock
+    // reads holds and delays off the log exactly.
+    void stamp_with(TimeSource now);
     void record(InputEvent::Type type, std::variant<Key, MouseButton, Point> target);
     std::vector<InputEvent> events() const;
     std::size_t count(InputEvent::Type type) const;
@@ -43,6 +49,7 @@ private:
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
     std::vector<InputEvent> events_;
+    TimeSource now_ = [] { return std::chrono::steady_clock::now(); };
 };
 
 // A guardian that notes what it is told, each report with the number of input events sent before it,

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <optional>
 #include <thread>
+#include <utility>
 
 namespace mivora::x11 {
 namespace {
@@ -41,8 +42,9 @@ std::optional<int> watch_raw_key_presses(::Display* display, std::string& proble
     // Raw events reach a client once for every root window it selected them on, so one root is
     // enough and more would report each press once per screen. Master devices only: selecting
     // slaves as well delivers each press twice (once from the slave, once from its master).
-    unsigned char mask_bits[XIMaskLen(XI_RawKeyPress)] = {};
+    unsigned char mask_bits[XIMaskLen(XI_RawKeyRelease)] = {};
     XISetMask(mask_bits, XI_RawKeyPress);
+    XISetMask(mask_bits, XI_RawKeyRelease);
     XIEventMask mask{XIAllMasterDevices, static_cast<int>(sizeof mask_bits), mask_bits};
     ErrorTrap trap(display);
     XISelectEvents(display, DefaultRootWindow(display), &mask, 1);
@@ -54,22 +56,32 @@ std::optional<int> watch_raw_key_presses(::Display* display, std::string& proble
     return opcode;
 }
 
-// Whether `event` is a press of F12 (auto-repeat aside); handles the keyboard mapping's changes.
-bool is_f12_press(::Display* display, int xinput, XEvent& event) {
+// What a raw key event means to the toggle.
+enum class F12Event { none, press, release };
+
+// Classifies `event`; handles the keyboard mapping's changes. Releases are looked at only while F12
+// is down (`f12_down`), when one of them may be F12's own: at other times the flood of other keys'
+// releases at the highest rates costs no more than reading them.
+F12Event classify(::Display* display, int xinput, XEvent& event, bool f12_down) {
     if (event.type == MappingNotify) {
         XRefreshKeyboardMapping(&event.xmapping);
-        return false;
+        return F12Event::none;
     }
     XGenericEventCookie& cookie = event.xcookie;
-    if (cookie.type != GenericEvent || cookie.extension != xinput || !XGetEventData(display, &cookie)) return false;
-    bool f12 = false;
-    if (cookie.evtype == XI_RawKeyPress) {
-        const auto* raw = static_cast<const XIRawEvent*>(cookie.data);
-        f12 = !(raw->flags & XIKeyRepeat) &&
-              XkbKeycodeToKeysym(display, static_cast<KeyCode>(raw->detail), 0, 0) == XK_F12;
+    if (cookie.type != GenericEvent || cookie.extension != xinput) return F12Event::none;
+    if (cookie.evtype != XI_RawKeyPress && !(cookie.evtype == XI_RawKeyRelease && f12_down)) return F12Event::none;
+    if (!XGetEventData(display, &cookie)) return F12Event::none;
+    const auto* raw = static_cast<const XIRawEvent*>(cookie.data);
+    F12Event what = F12Event::none;
+    if (XkbKeycodeToKeysym(display, static_cast<KeyCode>(raw->detail), 0, 0) == XK_F12) {
+        if (cookie.evtype == XI_RawKeyRelease) {
+            what = F12Event::release;
+        } else if (!(raw->flags & XIKeyRepeat)) {
+            what = F12Event::press;
+        }
     }
     XFreeEventData(display, &cookie);
-    return f12;
+    return what;
 }
 
 // See run(): the shortest time between two reads of the connection.
@@ -113,6 +125,10 @@ void X11KeyListener::run(const std::function<void(Key)>& on_press,
 
     const int x_fd = ConnectionNumber(display);
     auto last_read = std::chrono::steady_clock::now() - min_read_gap;
+    // Between an F12 press and its release, further presses are its auto-repeat. The server marks
+    // repeats in raw events only in some setups (not, for one, a press XTest sends for a key already
+    // down), so a held F12 is told by its own press and release.
+    bool f12_down = false;
     while (!stopped_) {
         // A flood of key events (Mivora's own presses at hold 0 come tens of thousands a second)
         // would wake this thread for each one, taking a core from the player and the server. Reads
@@ -124,7 +140,16 @@ void X11KeyListener::run(const std::function<void(Key)>& on_press,
         for (int queued = XEventsQueued(display, QueuedAfterReading); queued > 0 && !stopped_; --queued) {
             XEvent event;
             XNextEvent(display, &event);
-            if (is_f12_press(display, *xinput, event) && !own_f12_->claim()) on_press(Key::named(NamedKey::f12));
+            switch (classify(display, *xinput, event, f12_down)) {
+            case F12Event::press:
+                if (!std::exchange(f12_down, true) && !own_f12_->claim()) on_press(Key::named(NamedKey::f12));
+                break;
+            case F12Event::release:
+                f12_down = false;
+                break;
+            case F12Event::none:
+                break;
+            }
         }
         if (stopped_) break;
         if (XEventsQueued(display, QueuedAlready) > 0) continue;

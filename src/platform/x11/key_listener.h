@@ -26,6 +26,9 @@ public:
     // Final: a stopped listener's run() returns at once.
     void stop() override;
 
+    // The presses this listener skips as Mivora's own.
+    SyntheticPresses& own_presses() const { return *own_f12_; }
+
 private:
     std::shared_ptr<SyntheticPresses> own_f12_;
     std::string display_name_;

@@ -23,6 +23,12 @@ bool SyntheticPresses::claim(Clock::time_point now) {
     return true;
 }
 
+std::size_t SyntheticPresses::pending(Clock::time_point now) {
+    std::lock_guard lock(mutex_);
+    drop_expired(now);
+    return noted_.size();
+}
+
 void SyntheticPresses::drop_expired(Clock::time_point now) {
     while (!noted_.empty() && now - noted_.front() > lifetime_) noted_.pop_front();
 }

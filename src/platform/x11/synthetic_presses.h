@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <deque>
 #include <mutex>
 
@@ -22,6 +23,8 @@ public:
     void withdraw();
     // A press arrived: true, and the note is used up, if it is one that was noted.
     bool claim(Clock::time_point now = Clock::now());
+    // Notes neither claimed nor expired yet.
+    std::size_t pending(Clock::time_point now = Clock::now());
 
 private:
     void drop_expired(Clock::time_point now);
