@@ -416,10 +416,13 @@ private slots:
         QWidget* target = h->window.findChild<QWidget*>(over);
         if (over == QLatin1String("settings view")) target = canvas->viewport();
         if (over == QLatin1String("settings widget")) {
-            // Whatever setting shows in the middle of the view: the turn travels up from it.
+            // Whatever setting shows in the middle of the view, or first under it when the middle
+            // falls between two: the turn travels up from it.
             QWidget* area = canvas->widget();
-            target = area->childAt(area->mapFrom(canvas->viewport(), canvas->viewport()->rect().center()));
+            const QPoint middle = area->mapFrom(canvas->viewport(), canvas->viewport()->rect().center());
+            for (int y = middle.y(); !target && y < area->height(); ++y) target = area->childAt(1, y);
             QVERIFY(target);
+            QVERIFY(canvas->viewport()->rect().contains(target->mapTo(canvas->viewport(), QPoint(0, 0))));
         }
         test::turn_wheel(target, delta);
         QCOMPARE(bar->value(), start + units * canvas->unit());
