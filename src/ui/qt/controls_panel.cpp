@@ -1,6 +1,7 @@
 #include "ui/qt/controls_panel.h"
 
 #include "app/commands.h"
+#include "ui/qt/accessible_names.h"
 #include "ui/qt/bindings.h"
 #include "ui/qt/measures.h"
 #include "ui/qt/settings_scroll_area.h"
@@ -29,7 +30,8 @@ QWidget* top_block(Commands& commands, ControlsPanel& panel, QWidget* parent) {
     panel.enable_btn->setObjectName(QStringLiteral("enable_btn"));
     panel.enable_btn->setAutoDefault(false);
     panel.enable_btn->setFont(ui_font("Segoe UI", 13, true));
-    QObject::connect(panel.enable_btn, &QPushButton::clicked, panel.enable_btn, [&commands] { commands.toggle_enable(); });
+    QObject::connect(panel.enable_btn, &QPushButton::clicked, panel.enable_btn,
+                     [&commands] { commands.toggle_enable(); });
     panel.status_label = new QLabel(frame);
     panel.status_label->setObjectName(QStringLiteral("status_label"));
     panel.status_label->setFont(ui_font("Segoe UI", 11, true));
@@ -52,10 +54,6 @@ QWidget* top_block(Commands& commands, ControlsPanel& panel, QWidget* parent) {
     return frame;
 }
 
-QLabel* label(const char* text, QWidget* parent) {
-    return new QLabel(QString::fromUtf8(text), parent);
-}
-
 QWidget* settings_area(Settings& settings, QWidget* parent) {
     auto* area = new QWidget(parent);
     area->setObjectName(QStringLiteral("scrollable_ctrl"));
@@ -63,24 +61,29 @@ QWidget* settings_area(Settings& settings, QWidget* parent) {
     auto* stack = new WeightedGrid(area);
     stack->set_column(0, 1, settings_width);
 
-    stack->stack(label("Base delay between actions (s):", area), Place::left);
-    stack->stack(bound_entry(settings.cycle_delay_var, "cycle_delay_var", 12, area), Place::left, vertical(0, 10));
+    QLineEdit* delay = bound_entry(settings.cycle_delay_var, "cycle_delay_var", 12, area);
+    stack->stack(label_for(QStringLiteral("Base delay between actions (s):"), delay, area), Place::left);
+    stack->stack(delay, Place::left, vertical(0, 10));
     stack->stack(bound_check(QStringLiteral("Repeat sequence"), settings.repeat_var, "repeat_var", area), Place::left,
                  vertical(0, 16));
-    QLabel* pattern = label("Mouse movement pattern:", area);
-    pattern->setFont(ui_font("Segoe UI", 9, true));
-    stack->stack(pattern, Place::left);
     QComboBox* patterns = bound_choice(settings.mouse_pattern_var, "mouse_pattern_var", area);
     set_char_width(patterns, 18, true);
+    QLabel* pattern = label_for(QStringLiteral("Mouse movement pattern:"), patterns, area);
+    pattern->setFont(ui_font("Segoe UI", 9, true));
+    stack->stack(pattern, Place::left);
     stack->stack(patterns, Place::left, vertical(0, 10));
     stack->stack(bound_check(QStringLiteral("Emulate mouse while enabled"), settings.mouse_enabled_var,
                              "mouse_enabled_var", area),
                  Place::left, vertical(0, 14));
-    stack->stack(label("Mouse speed:", area), Place::left);
-    stack->stack(bound_slider(1, 100, 180, settings.mouse_speed_var, "mouse_speed_var", area), Place::full_width,
-                 vertical(0, 10));
-    stack->stack(label("Mouse radius:", area), Place::left);
-    stack->stack(bound_slider(10, 300, 180, settings.mouse_radius_var, "mouse_radius_var", area), Place::full_width);
+    // A slider sits inside the widget that shows its value, where Qt would not find its label.
+    ValueSlider* speed = bound_slider(1, 100, 180, settings.mouse_speed_var, "mouse_speed_var", area);
+    stack->stack(label_for(QStringLiteral("Mouse speed:"), speed->slider(), area), Place::left);
+    set_accessible_name(speed->slider(), QStringLiteral("Mouse speed:"));
+    stack->stack(speed, Place::full_width, vertical(0, 10));
+    ValueSlider* radius = bound_slider(10, 300, 180, settings.mouse_radius_var, "mouse_radius_var", area);
+    stack->stack(label_for(QStringLiteral("Mouse radius:"), radius->slider(), area), Place::left);
+    set_accessible_name(radius->slider(), QStringLiteral("Mouse radius:"));
+    stack->stack(radius, Place::full_width);
     return area;
 }
 
@@ -111,6 +114,8 @@ ControlsPanel build_controls_panel(Commands& commands, QWidget* parent) {
     stack->stack(top_block(commands, panel, panel.frame), Place::full_width, vertical(0, 10));
     panel.canvas = new SettingsScrollArea(panel.frame);
     panel.canvas->setObjectName(QStringLiteral("ctrl_scroll_canvas"));
+    // Not a stop of its own for Tab: the settings in it are, and it scrolls to the one with the focus.
+    panel.canvas->setFocusPolicy(Qt::NoFocus);
     stack->stack(panel.canvas, Place::filling);
     stack->set_row(1, 1);
     panel.canvas->setWidget(settings_area(commands.settings(), panel.canvas));

@@ -1,6 +1,7 @@
 #include "ui/qt/humanization_panel.h"
 
 #include "model/settings.h"
+#include "ui/qt/accessible_names.h"
 #include "ui/qt/bindings.h"
 #include "ui/qt/measures.h"
 #include "ui/qt/weighted_grid.h"
@@ -33,7 +34,7 @@ public:
     // Adds a row; every row but the first keeps a gap of 6 above it.
     void row(const char* label, QWidget* value, Place place, Margins value_margins) {
         const Margins gap = row_ == 0 ? Margins{} : lower_row;
-        grid_->add(new QLabel(QString::fromUtf8(label), box_), row_, 0, Place::left, gap);
+        grid_->add(label_for(QString::fromUtf8(label), value, box_), row_, 0, Place::left, gap);
         grid_->add(value, row_, 1, place, value_margins + gap);
         ++row_;
     }
@@ -47,9 +48,13 @@ public:
         auto* layout = new QHBoxLayout(frame);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
-        layout->addWidget(bound_entry(low, low_name, 6, frame));
+        QLineEdit* from = bound_entry(low, low_name, 6, frame);
+        QLineEdit* to = bound_entry(high, high_name, 6, frame);
+        set_accessible_name(from, QString::fromUtf8(label) + QStringLiteral(" from"));
+        set_accessible_name(to, QString::fromUtf8(label) + QStringLiteral(" to"));
+        layout->addWidget(from);
         layout->addWidget(new QLabel(QStringLiteral(" - "), frame));
-        layout->addWidget(bound_entry(high, high_name, 6, frame));
+        layout->addWidget(to);
         row(label, frame, Place::left, {});
     }
 
@@ -74,8 +79,7 @@ QGroupBox* build_humanization_panel(Settings& s, QWidget* parent) {
     grid->add(humanize, 0, 0, Place::left, vertical(0, 10), 1, 3);
 
     Group delays("Inter-Action Delays", panel);
-    QComboBox* distribution =
-        bound_choice(s.human_dist_var, "human_dist_var", delays.box());
+    QComboBox* distribution = bound_choice(s.human_dist_var, "human_dist_var", delays.box());
     set_char_width(distribution, 14, false);
     delays.row("Distribution:", distribution, Place::full_width, horizontal(5, 5));
     delays.entry("Mean (s):", s.human_delay_mean_var, "human_delay_mean_var");

@@ -10,6 +10,8 @@ WindowScrollArea::WindowScrollArea(QWidget* parent) : QScrollArea(parent) {
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Tab moves through the controls, and the area scrolls to the one with the focus.
+    setFocusPolicy(Qt::NoFocus);
 }
 
 void WindowScrollArea::wheelEvent(QWheelEvent* event) {
