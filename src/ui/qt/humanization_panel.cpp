@@ -24,6 +24,8 @@ public:
     // A group box title takes "&" as a shortcut mark; "&&" shows the character itself.
     Group(const char* title, QWidget* parent)
         : box_(new QGroupBox(QString::fromUtf8(title).replace(QLatin1Char('&'), QLatin1String("&&")), parent)) {
+        // Qt would name a group box inside another by the outer one's title.
+        set_accessible_name(box_, QString::fromUtf8(title));
         grid_ = new WeightedGrid(box_);
         grid_->setContentsMargins(8, 8, 8, 8);
         grid_->set_column(1, 1);
