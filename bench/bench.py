@@ -22,6 +22,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import procstat  # noqa: E402
 import report  # noqa: E402
 import stats  # noqa: E402
+import window_cost  # noqa: E402
 from programs import Programs, now_ns, send_f12  # noqa: E402
 from witness_log import Witness  # noqa: E402
 
@@ -44,6 +45,7 @@ class Plan:
         self.settle_seconds = 0.3 if quick else 3.0
         self.probe_count = 50 if quick else 1000
         self.move_trials = 2 if quick else 20
+        self.window_starts = 1 if quick else 5
 
 
 class Bench:
@@ -51,7 +53,8 @@ class Bench:
         self.programs = programs
         self.plan = plan
         self.work = work_dir
-        self.results = {"precision": {}, "rate": {}, "rate_ratio": {}, "latency": {}, "cost": {}, "probe": {}, "floor": {}}
+        self.results = {"precision": {}, "rate": {}, "rate_ratio": {}, "latency": {}, "cost": {}, "probe": {}, "floor": {},
+                        "window": {}}
         self._witness_count = 0
 
     def witness(self, motion=False):
@@ -287,6 +290,15 @@ class Bench:
         w.wait_for(lambda: w.count("kr", KEY, after) >= w.count("kp", KEY, after), 10, "the last release")
         time.sleep(0.2)
 
+    # 5. The window: start to first frame, CPU from start until idle, CPU per resize step.
+    def window(self):
+        if not os.access(self.programs.app_exe, os.X_OK):
+            return
+        self.log(f"window: {self.plan.window_starts} starts of the Mivora application")
+        with open(os.path.join(self.work, "mivora-window.out"), "w") as log:
+            self.results["window"] = window_cost.measure(self.programs.app_exe, log, self.plan.window_starts)
+        self.log(f"  medians: {self.results['window']['median']}")
+
     # 4. Cost, and F12 to the first cursor move with the application's defaults (an empty sequence,
     # mouse emulation on in the Random pattern): the one latency the Qt application itself can show.
     def cost(self):
@@ -486,7 +498,7 @@ def main():
         info = machine()
         started, ticks = time.monotonic(), cpu_ticks()
         failed = False
-        for phase in (bench.probe, bench.precision, bench.rate, bench.latency, bench.cost):
+        for phase in (bench.probe, bench.precision, bench.rate, bench.latency, bench.cost, bench.window):
             try:
                 phase()
             except Exception:  # one broken phase must not hide the figures of the others

@@ -77,6 +77,11 @@ def goals(r):
     add("CPU ≤ 1 % running the defaults (application; the higher of cursor away from and over its window)",
         running, running is not None and f"{running:.3f} %", 1.0)
     add("Resident memory ≤ 40 MB after start (application)", rss, rss is not None and f"{rss:.1f} MB", 40.0)
+    win = _get(r, "window", "median") or {}
+    frame, to_idle, step = win.get("first_frame_ms"), win.get("cpu_to_idle_s"), win.get("resize_cpu_ms_per_step")
+    add("Window's first frame ≤ 200 ms after start (median)", frame, frame is not None and f"{frame:.0f} ms", 200.0)
+    add("CPU from start until idle ≤ 0.15 s (median)", to_idle, to_idle is not None and f"{to_idle:.2f} s", 0.15)
+    add("CPU per 10-pixel resize step ≤ 10 ms (median)", step, step is not None and f"{step:.1f} ms", 10.0)
     return out
 
 
@@ -112,6 +117,9 @@ def missing_figures(r):
             absent.append(f"cost {tool} running_loop")
     if not r.get("probe"):
         absent.append("wake-up probe")
+    for what in ("mapped_ms", "first_frame_ms", "cpu_to_idle_s", "resize_cpu_ms_per_step"):
+        if _get(r, "window", "median", what) is None:
+            absent.append(f"window {what}")
     return absent
 
 
@@ -253,6 +261,24 @@ def markdown(r, plot_name):
         if c.get("cpu_running_over_window") is not None:
             running += f" / {pct(c.get('cpu_running_over_window'))}"
         L.append(f"| {name} | {pct(c.get('cpu_stopped'))} | {running} | {pct(loop.get('cpu'))} | {mem_text} |")
+    L += [""]
+
+    L += ["## 5. The window", "",
+          "The Mivora application started again and again, watched from outside by `bench/window_cost.py`: the time "
+          "from starting the process to its window being mapped and to the first drawing into it (an X DAMAGE "
+          "event on the window); the CPU (utime + stime from /proc/<pid>/stat) the process spends from its start "
+          "until it is idle (no CPU for a second); then the CPU each step costs when the window is resized in "
+          "10-pixel steps as a window manager does while its edge is dragged (20 steps out and back, 30 ms apart). "
+          "The CPU figures count in clock ticks of 10 ms, and the machine's load shows in them.", "",
+          "| Start | Mapped (ms) | First frame (ms) | CPU start → idle (s) | CPU per resize step (ms) |",
+          "|---|---:|---:|---:|---:|"]
+    win = r.get("window") or {}
+    rows = [(f"{i + 1}", run) for i, run in enumerate(win.get("runs", []))]
+    if win.get("median"):
+        rows.append(("**median**", win["median"]))
+    for name, f in rows:
+        L.append(f"| {name} | {f['mapped_ms']:.0f} | {f['first_frame_ms']:.0f} | {f['cpu_to_idle_s']:.2f} | "
+                 f"{f['resize_cpu_ms_per_step']:.1f} |")
     L += [""]
 
     if os.path.exists(NOTES):

@@ -140,12 +140,14 @@ configured_with() {
 
 # Starts a private Xvfb and exports DISPLAY; stop_xvfb ends it. The server picks a free display
 # number itself and writes it to the pipe once it accepts connections (-displayfd): no two servers
-# can take the same number, and there is nothing to poll.
+# can take the same number, and there is nothing to poll. The screen is 1280x1024 unless another
+# size is given ("2560x2048").
 start_xvfb() {
+  local size="${1:-1280x1024}"
   local dir n=""
   dir="$(mktemp -d)" || return 1
   mkfifo "$dir/display" || { rm -rf "$dir"; return 1; }
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$dir/display" >"$dir/log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$dir/display" >"$dir/log" 2>&1 &
   XVFB_PID=$!
   # Ends with nothing read if the server exits first; 30 s is far more than it ever takes.
   read -r -t 30 n <"$dir/display" || true

@@ -12,6 +12,10 @@
 
 namespace mivora {
 
+// Where the front end's window must live: where its toolkit chooses, or on the X server the backend
+// types into (XWayland, in a Wayland session), so that F12 typed into the window reaches the listener.
+enum class WindowSystem { any, x11 };
+
 // The outside world as the application sees it. Which adapters fill it is decided by make_platform.
 struct Platform {
     // First, so that it goes last: it is told Mivora is done only once nothing can press any more.
@@ -24,6 +28,7 @@ struct Platform {
     std::unique_ptr<Browser> browser;
     std::unique_ptr<PreciseWait> precise_wait;  // null: the standard library's waits are precise enough
     std::unique_ptr<Throttling> throttling;  // may be empty: nothing to opt out of
+    WindowSystem window_system = WindowSystem::any;
 };
 
 // Where the system leaves a windowed program's standard output and error unconnected (Windows),

@@ -6,6 +6,7 @@
 #include "ui/qt/settings_scroll_area.h"
 #include "ui_harness.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,6 +27,31 @@ using namespace mivora;
 using mivora::test::Harness;
 
 namespace {
+
+// What a user can tell a control by: its name, or the text it shows.
+QString identity(QWidget* w) {
+    for (QWidget* x = w; x; x = x->parentWidget())
+        if (!x->objectName().isEmpty() && !x->objectName().startsWith(QLatin1String("qt_"))) {
+            if (x != w && qobject_cast<QComboBox*>(x)) return x->objectName();  // an editable box's text field
+            if (x == w) return w->objectName();
+            break;
+        }
+    if (auto* button = qobject_cast<QAbstractButton*>(w)) return button->text();
+    return QString::fromLatin1(w->metaObject()->className());
+}
+
+// The controls Tab visits from `first` until it comes back to it, as a user pressing Tab sees them.
+QStringList tab_stops(QWidget* first) {
+    first->setFocus(Qt::TabFocusReason);
+    QStringList stops{identity(QApplication::focusWidget())};
+    for (int i = 0; i < 100; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* now = QApplication::focusWidget();
+        if (!now || identity(now) == stops.first()) break;
+        stops << identity(now);
+    }
+    return stops;
+}
 
 QStringList rows_of(QListWidget* list) {
     QStringList rows;
@@ -276,6 +302,50 @@ private slots:
         QCOMPARE(h->app.sequence().size(), 3u);
     }
 
+    void tab_visits_every_control_in_the_order_of_the_layout() {
+        QVERIFY(h->show());
+        QVERIFY(QTest::qWaitForWindowActive(&h->window));
+        const QStringList expected = {
+            // Action Sequence, row by row
+            "key_combo", "hold_entry", "Add Key", "click_combo", "click_hold_entry", "Add Click", "listbox", "Remove",
+            "Clear", "Move Up", "Move Down", "Toggle Important",
+            // Controls, top to bottom
+            "enable_btn", "cycle_delay_var", "repeat_var", "mouse_pattern_var", "mouse_enabled_var", "mouse_speed_var",
+            "mouse_radius_var",
+            // Humanization, group by group
+            "humanize_var", "human_dist_var", "human_delay_mean_var", "human_delay_std_var", "dwell_variation_var",
+            "thinking_mean_var", "thinking_std_var", "longtail_prob_var", "longtail_min_var", "longtail_max_var",
+            "break_prob_var", "break_min_var", "break_max_var"};
+        QCOMPARE(tab_stops(h->find<QComboBox>("key_combo")), expected);
+    }
+
+    void the_keyboard_alone_adds_a_key_and_starts_a_run() {
+        QVERIFY(h->show());
+        QVERIFY(QTest::qWaitForWindowActive(&h->window));
+        // The window opens with the focus in the key box.
+        auto* key = h->find<QComboBox>("key_combo");
+        QCOMPARE(identity(QApplication::focusWidget()), QStringLiteral("key_combo"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);  // select the text
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("tab"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(rows_of(h->find<QListWidget>("listbox")), QStringList{QStringLiteral("[KEY] tab (0.10s)")});
+        QCOMPARE(key->currentText(), QStringLiteral("tab"));
+        // Tab on to the Enable button; Space presses it.
+        auto* enable = h->find<QPushButton>("enable_btn");
+        for (int i = 0; i < 20 && QApplication::focusWidget() != enable; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), enable);
+        QTest::keyClick(enable, Qt::Key_Space);
+        QVERIFY(h->app.enabled());
+        QTest::keyClick(enable, Qt::Key_Space);
+        QVERIFY(!h->app.enabled());
+        // Space toggles a focused check box too.
+        auto* repeat = h->find<QCheckBox>("repeat_var");
+        repeat->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(repeat, Qt::Key_Space);
+        QCOMPARE(h->app.settings().repeat_var.get(), false);
+    }
+
     void return_in_a_hold_entry_adds_nothing() {
         for (const char* name : {"hold_entry", "click_hold_entry"}) {
             QTest::keyClick(h->find<QLineEdit>(name), Qt::Key_Return);
@@ -506,10 +576,13 @@ private slots:
         QWidget* target = h->window.findChild<QWidget*>(over);
         if (over == QLatin1String("settings view")) target = canvas->viewport();
         if (over == QLatin1String("settings widget")) {
-            // Whatever setting shows in the middle of the view: the turn travels up from it.
+            // Whatever setting shows in the middle of the view, or first under it when the middle
+            // falls between two: the turn travels up from it.
             QWidget* area = canvas->widget();
-            target = area->childAt(area->mapFrom(canvas->viewport(), canvas->viewport()->rect().center()));
+            const QPoint middle = area->mapFrom(canvas->viewport(), canvas->viewport()->rect().center());
+            for (int y = middle.y(); !target && y < area->height(); ++y) target = area->childAt(1, y);
             QVERIFY(target);
+            QVERIFY(canvas->viewport()->rect().contains(target->mapTo(canvas->viewport(), QPoint(0, 0))));
         }
         test::turn_wheel(target, delta);
         QCOMPARE(bar->value(), start + units * canvas->unit());

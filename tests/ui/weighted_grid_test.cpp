@@ -25,6 +25,24 @@ QWidget* block(QWidget* parent, int w, int h) {
     return new Block(parent, w, h);
 }
 
+// A widget that counts how often it is asked for its size, and whose size can change.
+class CountingBlock final : public QWidget {
+public:
+    CountingBlock(QWidget* parent, QSize hint) : QWidget(parent), hint_(hint) {}
+    QSize sizeHint() const override {
+        ++asked;
+        return hint_;
+    }
+    void set_hint(QSize hint) {
+        hint_ = hint;
+        updateGeometry();
+    }
+    mutable int asked = 0;
+
+private:
+    QSize hint_;
+};
+
 struct Track {
     int weight;
     int min_size;
@@ -101,6 +119,70 @@ private slots:
         QCOMPARE(centred->geometry(), QRect(15 + (180 - 50) / 2, 44, 50, 20));
         QCOMPARE(across->geometry(), QRect(15, 74, 180, 20));
         QCOMPARE(filling->geometry(), QRect(15, 104, 180, 90 - 4 - 6));
+    }
+
+    void nested_grids_ask_each_widget_once_until_it_changes() {
+        // Five levels of grids, each cell holding the next level beside a leaf: once the window is
+        // laid out, resizing it places the widgets again without asking them for their sizes at each
+        // step (Qt's own activation of a layout may still refill a grid now and then). Without the
+        // grids' memory every step would ask every leaf several times over, once per level above it.
+        QWidget top;
+        QWidget* parent = &top;
+        std::vector<CountingBlock*> leaves;
+        for (int level = 0; level < 5; ++level) {
+            auto* grid = new WeightedGrid(parent);
+            grid->set_column(0, 1);
+            grid->set_row(0, 1);
+            leaves.push_back(new CountingBlock(parent, {40, 10}));
+            grid->add(leaves.back(), 1, 0, Place::full_width);
+            auto* inner = new QWidget(parent);
+            grid->add(inner, 0, 0, Place::filling);
+            parent = inner;
+        }
+        top.resize(300, 200);
+        top.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&top));
+        QCoreApplication::processEvents();
+        std::vector<int> asked;
+        for (const CountingBlock* leaf : leaves) asked.push_back(leaf->asked);
+        int steps = 0;
+        for (int width = 310; width <= 500; width += 10, ++steps) {
+            top.resize(width, 200);
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(leaves.front()->width(), 500);
+        for (std::size_t i = 0; i < leaves.size(); ++i)
+            QVERIFY2(leaves[i]->asked - asked[i] < steps / 2,
+                     qPrintable(QStringLiteral("leaf %1 asked %2 times in %3 steps")
+                                    .arg(i)
+                                    .arg(leaves[i]->asked - asked[i])
+                                    .arg(steps)));
+
+        // A leaf whose size changes is asked again, and the grids make room for it.
+        CountingBlock* deepest = leaves.back();
+        const int before = deepest->asked;
+        deepest->set_hint({40, 50});
+        QTRY_COMPARE(deepest->height(), 50);
+        QVERIFY(deepest->asked > before);
+    }
+
+    void minimum_keeps_what_the_widgets_need_and_squeezing_stops_there() {
+        QWidget host;
+        auto* grid = new WeightedGrid(&host);
+        grid->set_column(0, 3, 100);
+        grid->set_column(1, 1, 50);
+        grid->set_row(0, 1);
+        QWidget* wide = block(&host, 300, 20);
+        wide->setMinimumSize(200, 30);  // needs more than its column's own minimum
+        QWidget* narrow = block(&host, 100, 20);
+        grid->add(wide, 0, 0, Place::filling);
+        grid->add(narrow, 0, 1, Place::filling, horizontal(5, 5));
+        grid->add(block(&host, 80, 15), 1, 0, Place::left, vertical(4, 0), 1, 2);  // an unweighted row
+        QCOMPARE(grid->minimumSize(), QSize(200 + 50, 30 + 19));
+
+        grid->setGeometry(QRect(0, 0, 260, 100));  // 150 short of the requests: column 1 gives the rest
+        QCOMPARE(wide->width(), 200);
+        QCOMPARE(narrow->width(), 50);
     }
 };
 

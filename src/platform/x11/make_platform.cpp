@@ -9,8 +9,10 @@
 #include "screen.h"
 #include "session.h"
 #include "synthetic_presses.h"
+#include "wayland_session.h"
 
 #include <chrono>
+#include <cstdlib>
 
 namespace mivora {
 
@@ -34,6 +36,10 @@ Platform make_platform(Diagnostics& diagnostics) {
     platform.screen = std::make_unique<x11::X11Screen>(session);
     platform.key_listener = std::make_unique<x11::X11KeyListener>(own_f12, session->display.name());
     platform.throttling = std::make_unique<NoThrottling>();
+    if (x11::is_wayland_session(std::getenv("WAYLAND_DISPLAY"), std::getenv("XDG_SESSION_TYPE"))) {
+        diagnostics.warn(x11::xwayland_notice());
+        platform.window_system = WindowSystem::x11;
+    }
     return platform;
 }
 

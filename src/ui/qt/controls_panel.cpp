@@ -2,6 +2,7 @@
 
 #include "app/commands.h"
 #include "ui/common/texts.h"
+#include "ui/qt/accessible_names.h"
 #include "ui/qt/bindings.h"
 #include "ui/qt/measures.h"
 #include "ui/qt/qt_text.h"
@@ -31,7 +32,8 @@ QWidget* top_block(Commands& commands, ControlsPanel& panel, QWidget* parent) {
     panel.enable_btn->setObjectName(QStringLiteral("enable_btn"));
     panel.enable_btn->setAutoDefault(false);
     panel.enable_btn->setFont(ui_font("Segoe UI", 13, true));
-    QObject::connect(panel.enable_btn, &QPushButton::clicked, panel.enable_btn, [&commands] { commands.toggle_enable(); });
+    QObject::connect(panel.enable_btn, &QPushButton::clicked, panel.enable_btn,
+                     [&commands] { commands.toggle_enable(); });
     panel.status_label = new QLabel(frame);
     panel.status_label->setObjectName(QStringLiteral("status_label"));
     panel.status_label->setFont(ui_font("Segoe UI", 11, true));
@@ -54,10 +56,6 @@ QWidget* top_block(Commands& commands, ControlsPanel& panel, QWidget* parent) {
     return frame;
 }
 
-QLabel* label(std::string_view text, QWidget* parent) {
-    return new QLabel(qt_text(text), parent);
-}
-
 QWidget* settings_area(Settings& settings, QWidget* parent) {
     auto* area = new QWidget(parent);
     area->setObjectName(QStringLiteral("scrollable_ctrl"));
@@ -65,24 +63,29 @@ QWidget* settings_area(Settings& settings, QWidget* parent) {
     auto* stack = new WeightedGrid(area);
     stack->set_column(0, 1, settings_width);
 
-    stack->stack(label(texts::base_delay_label, area), Place::left);
-    stack->stack(bound_entry(settings.cycle_delay_var, "cycle_delay_var", 12, area), Place::left, vertical(0, 10));
+    QLineEdit* delay = bound_entry(settings.cycle_delay_var, "cycle_delay_var", 12, area);
+    stack->stack(label_for(qt_text(texts::base_delay_label), delay, area), Place::left);
+    stack->stack(delay, Place::left, vertical(0, 10));
     stack->stack(bound_check(qt_text(texts::repeat_check), settings.repeat_var, "repeat_var", area), Place::left,
                  vertical(0, 16));
-    QLabel* pattern = label(texts::pattern_label, area);
-    pattern->setFont(ui_font("Segoe UI", 9, true));
-    stack->stack(pattern, Place::left);
     QComboBox* patterns = bound_choice(settings.mouse_pattern_var, "mouse_pattern_var", area);
     set_char_width(patterns, 18, true);
+    QLabel* pattern = label_for(qt_text(texts::pattern_label), patterns, area);
+    pattern->setFont(ui_font("Segoe UI", 9, true));
+    stack->stack(pattern, Place::left);
     stack->stack(patterns, Place::left, vertical(0, 10));
     stack->stack(bound_check(qt_text(texts::emulate_mouse_check), settings.mouse_enabled_var,
                              "mouse_enabled_var", area),
                  Place::left, vertical(0, 14));
-    stack->stack(label(texts::speed_label, area), Place::left);
-    stack->stack(bound_slider(1, 100, 180, settings.mouse_speed_var, "mouse_speed_var", area), Place::full_width,
-                 vertical(0, 10));
-    stack->stack(label(texts::radius_label, area), Place::left);
-    stack->stack(bound_slider(10, 300, 180, settings.mouse_radius_var, "mouse_radius_var", area), Place::full_width);
+    // A slider sits inside the widget that shows its value, where Qt would not find its label.
+    ValueSlider* speed = bound_slider(1, 100, 180, settings.mouse_speed_var, "mouse_speed_var", area);
+    stack->stack(label_for(qt_text(texts::speed_label), speed->slider(), area), Place::left);
+    set_accessible_name(speed->slider(), qt_text(texts::speed_label));
+    stack->stack(speed, Place::full_width, vertical(0, 10));
+    ValueSlider* radius = bound_slider(10, 300, 180, settings.mouse_radius_var, "mouse_radius_var", area);
+    stack->stack(label_for(qt_text(texts::radius_label), radius->slider(), area), Place::left);
+    set_accessible_name(radius->slider(), qt_text(texts::radius_label));
+    stack->stack(radius, Place::full_width);
     return area;
 }
 
@@ -113,6 +116,8 @@ ControlsPanel build_controls_panel(Commands& commands, QWidget* parent) {
     stack->stack(top_block(commands, panel, panel.frame), Place::full_width, vertical(0, 10));
     panel.canvas = new SettingsScrollArea(panel.frame);
     panel.canvas->setObjectName(QStringLiteral("ctrl_scroll_canvas"));
+    // Not a stop of its own for Tab: the settings in it are, and it scrolls to the one with the focus.
+    panel.canvas->setFocusPolicy(Qt::NoFocus);
     stack->stack(panel.canvas, Place::filling);
     stack->set_row(1, 1);
     panel.canvas->setWidget(settings_area(commands.settings(), panel.canvas));

@@ -2,6 +2,7 @@
 
 #include "model/settings.h"
 #include "ui/common/texts.h"
+#include "ui/qt/accessible_names.h"
 #include "ui/qt/bindings.h"
 #include "ui/qt/measures.h"
 #include "ui/qt/qt_text.h"
@@ -25,6 +26,8 @@ public:
     // A group box title takes "&" as a shortcut mark; "&&" shows the character itself.
     Group(std::string_view title, QWidget* parent)
         : box_(new QGroupBox(qt_text(title).replace(QLatin1Char('&'), QLatin1String("&&")), parent)) {
+        // Qt would name a group box inside another by the outer one's title.
+        set_accessible_name(box_, qt_text(title));
         grid_ = new WeightedGrid(box_);
         grid_->setContentsMargins(8, 8, 8, 8);
         grid_->set_column(1, 1);
@@ -35,7 +38,7 @@ public:
     // Adds a row; every row but the first keeps a gap of 6 above it.
     void row(std::string_view label, QWidget* value, Place place, Margins value_margins) {
         const Margins gap = row_ == 0 ? Margins{} : lower_row;
-        grid_->add(new QLabel(qt_text(label), box_), row_, 0, Place::left, gap);
+        grid_->add(label_for(qt_text(label), value, box_), row_, 0, Place::left, gap);
         grid_->add(value, row_, 1, place, value_margins + gap);
         ++row_;
     }
@@ -49,9 +52,13 @@ public:
         auto* layout = new QHBoxLayout(frame);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
-        layout->addWidget(bound_entry(low, low_name, 6, frame));
+        QLineEdit* from = bound_entry(low, low_name, 6, frame);
+        QLineEdit* to = bound_entry(high, high_name, 6, frame);
+        set_accessible_name(from, qt_text(label) + QStringLiteral(" from"));
+        set_accessible_name(to, qt_text(label) + QStringLiteral(" to"));
+        layout->addWidget(from);
         layout->addWidget(new QLabel(qt_text(texts::range_separator), frame));
-        layout->addWidget(bound_entry(high, high_name, 6, frame));
+        layout->addWidget(to);
         row(label, frame, Place::left, {});
     }
 
@@ -76,8 +83,7 @@ QGroupBox* build_humanization_panel(Settings& s, QWidget* parent) {
     grid->add(humanize, 0, 0, Place::left, vertical(0, 10), 1, 3);
 
     Group delays(texts::delays_title, panel);
-    QComboBox* distribution =
-        bound_choice(s.human_dist_var, "human_dist_var", delays.box());
+    QComboBox* distribution = bound_choice(s.human_dist_var, "human_dist_var", delays.box());
     set_char_width(distribution, 14, false);
     delays.row(texts::distribution_label, distribution, Place::full_width, horizontal(5, 5));
     delays.entry(texts::delay_mean_label, s.human_delay_mean_var, "human_delay_mean_var");

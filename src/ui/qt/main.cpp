@@ -31,6 +31,8 @@ int main(int argc, char** argv) {
     }
     if (!platform.browser) platform.browser = std::make_unique<QtBrowser>();
 
+    // In a Wayland session the window goes to XWayland too, where the key listener hears its keys.
+    if (platform.window_system == WindowSystem::x11) qputenv("QT_QPA_PLATFORM", "xcb");
     exit_quietly_when_qt_loses_the_display();
     QApplication qt(argc, argv);
     install_font_substitutes();

@@ -2,6 +2,7 @@
 
 #include "app/commands.h"
 #include "ui/common/texts.h"
+#include "ui/common/window_size.h"
 #include "ui/qt/about_dialog.h"
 #include "ui/qt/controls_panel.h"
 #include "ui/qt/footer.h"
@@ -12,6 +13,7 @@
 #include "ui/qt/settings_scroll_area.h"
 #include "ui/qt/weighted_grid.h"
 #include "ui/qt/wheel_rule.h"
+#include "ui/qt/window_scroll_area.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -23,6 +25,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 
 namespace mivora {
 namespace {
@@ -35,16 +38,31 @@ QString from_std(const std::string& text) {
     return QString::fromStdString(text);
 }
 
+// What a window manager draws around a window (borders, title bar), allowed for before the window
+// is shown: X11 tells the frame of a window only once it is mapped.
+constexpr WindowSize frame_allowance{8, 40};
+
+// The designed sizes, fitted into the free area of the screen the window opens on. Qt works in
+// device-independent pixels, so the designed sizes need no scaling here.
+WindowSizes fitted_sizes(const QWidget* window) {
+    const QScreen* screen = window->screen();
+    const QSize free = screen ? screen->availableGeometry().size() : QSize();
+    return fit_window(designed_initial_size, designed_minimum_size, {free.width(), free.height()}, frame_allowance);
+}
+
 }  // namespace
 
 MainWindow::MainWindow(Commands& commands) : commands_(commands) {
     setObjectName(QStringLiteral("root"));
     setWindowTitle(app_title());
-    resize(1000, 900);
-    setMinimumSize(900, 760);
+    const WindowSizes sizes = fitted_sizes(this);
+    resize(sizes.initial.width, sizes.initial.height);
+    setMinimumSize(sizes.minimum.width, sizes.minimum.height);
 
-    auto* root = new QWidget(this);
-    setCentralWidget(root);
+    auto* scroll = new WindowScrollArea(this);
+    setCentralWidget(scroll);
+    auto* root = new QWidget(scroll);
+    root->setObjectName(QStringLiteral("content"));
     auto* stack = new WeightedGrid(root);
     stack->set_column(0, 1);
 
@@ -83,12 +101,16 @@ MainWindow::MainWindow(Commands& commands) : commands_(commands) {
     qApp->installEventFilter(
         new WheelRule([canvas = settings_canvas_](int steps) { canvas->scroll_units(steps); }, this));
 
-    grid->add(build_humanization_panel(commands.settings(), main_frame), 1, 0, Place::full_width, vertical(10, 5), 1, 2);
+    grid->add(build_humanization_panel(commands.settings(), main_frame), 1, 0, Place::full_width, vertical(10, 5), 1,
+              2);
     build_footer(*stack, commands);
+    scroll->setWidget(root);
     commands.attach(*this);
 }
 
-MainWindow::~MainWindow() { commands_.detach(*this); }
+MainWindow::~MainWindow() {
+    commands_.detach(*this);
+}
 
 void MainWindow::show_eula() {
     mivora::show_eula(this);

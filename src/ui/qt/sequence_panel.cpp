@@ -4,6 +4,7 @@
 #include "model/options.h"
 #include "sequence/key_names.h"
 #include "ui/common/texts.h"
+#include "ui/qt/accessible_names.h"
 #include "ui/qt/bindings.h"
 #include "ui/qt/measures.h"
 #include "ui/qt/qt_text.h"
@@ -39,8 +40,7 @@ public:
     }
 };
 
-QPushButton* command_button(const QString& text, QWidget* parent, Commands& commands,
-                            void (Commands::*command)()) {
+QPushButton* command_button(const QString& text, QWidget* parent, Commands& commands, void (Commands::*command)()) {
     auto* button = new QPushButton(text, parent);
     button->setAutoDefault(false);
     QObject::connect(button, &QPushButton::clicked, button, [&commands, command] { (commands.*command)(); });
@@ -81,6 +81,7 @@ QWidget* list_area(QListWidget*& listbox, QWidget* parent) {
     listbox->setFont(ui_font("Consolas", 10));
     listbox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     listbox->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    set_accessible_name(listbox, QStringLiteral("Action Sequence"));  // the panel's title; it has no label
     grid->add(listbox, 0, 0, Place::filling);
     return frame;
 }
@@ -118,26 +119,29 @@ SequencePanel build_sequence_panel(Commands& commands, QWidget* parent) {
     grid->set_row(2, 1);
     QWidget* f = panel.frame;
 
-    grid->add(new QLabel(qt_text(texts::key_name_label), f), 0, 0, Place::left);
     panel.key_combo = key_name_box(f, commands);
+    grid->add(label_for(qt_text(texts::key_name_label), panel.key_combo, f), 0, 0, Place::left);
     grid->add(panel.key_combo, 0, 1, Place::full_width, horizontal(5, 5));
-    grid->add(new QLabel(qt_text(texts::hold_label), f), 0, 2, Place::left);
     panel.hold_entry = hold_entry("hold_entry", texts::initial_key_hold, f);
+    grid->add(label_for(qt_text(texts::hold_label), panel.hold_entry, f), 0, 2, Place::left);
+    // Two entries share the label text; a screen reader must tell them apart.
+    set_accessible_name(panel.hold_entry, QStringLiteral("Key hold (s):"));
     grid->add(panel.hold_entry, 0, 3, Place::centred, horizontal(5, 5));
     auto* add_key = command_button(qt_text(texts::add_key_button), f, commands, &Commands::add_key);
     add_key->setFixedWidth(button_width(add_key, 10));
     grid->add(add_key, 0, 4, Place::centred, horizontal(5, 0));
 
     const Margins row1 = vertical(8, 0);
-    grid->add(new QLabel(qt_text(texts::click_label), f), 1, 0, Place::left, row1);
     panel.click_combo = new QComboBox(f);
     panel.click_combo->setObjectName(QStringLiteral("click_combo"));
     for (const auto& button : OptionNames<MouseButton>::table) panel.click_combo->addItem(qt_text(button.name));
     set_char_width(panel.click_combo, 12, false);
     ignore_wheel_unless_focused(panel.click_combo);
+    grid->add(label_for(qt_text(texts::click_label), panel.click_combo, f), 1, 0, Place::left, row1);
     grid->add(panel.click_combo, 1, 1, Place::full_width, horizontal(5, 5) + row1);
-    grid->add(new QLabel(qt_text(texts::hold_label), f), 1, 2, Place::left, row1);
     panel.click_hold_entry = hold_entry("click_hold_entry", texts::initial_click_hold, f);
+    grid->add(label_for(qt_text(texts::hold_label), panel.click_hold_entry, f), 1, 2, Place::left, row1);
+    set_accessible_name(panel.click_hold_entry, QStringLiteral("Click hold (s):"));
     grid->add(panel.click_hold_entry, 1, 3, Place::centred, horizontal(5, 5) + row1);
     auto* add_click = command_button(qt_text(texts::add_click_button), f, commands, &Commands::add_click);
     add_click->setFixedWidth(button_width(add_click, 10));

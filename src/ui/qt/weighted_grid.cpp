@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <utility>
 
 namespace mivora {
 namespace {
@@ -97,63 +98,158 @@ int WeightedGrid::column_count() const {
 
 namespace {
 
-// The shared arithmetic's view of this grid's columns or rows.
-std::vector<mivora::Track> tracks_of(const auto& tracks, int n) {
-    std::vector<mivora::Track> out(n);
-    for (int i = 0; i < n && i < static_cast<int>(tracks.size()); ++i) out[i] = {tracks[i].weight, tracks[i].min_size};
-    return out;
+struct Axis {
+    std::vector<int> weights;
+    std::vector<int> minimums;
+};
+
+// The tracks as the shared arithmetic (ui/common/track_share.h) takes them.
+std::vector<Track> tracks_of(const Axis& axis) {
+    std::vector<Track> tracks(axis.weights.size());
+    for (std::size_t i = 0; i < tracks.size(); ++i) tracks[i] = {axis.weights[i], axis.minimums[i]};
+    return tracks;
+}
+
+// Raises the spanned tracks so that together they hold `needed`, as both front ends do.
+void widen_for_span(std::vector<int>& sizes, const Axis& axis, int first, int span, int needed) {
+    mivora::widen_for_span(sizes, tracks_of(axis), first, span, needed);
+}
+
+// Gives the space left over to the weighted tracks, or takes the space missing from them down to
+// their minimums, in proportion to their weights, as both front ends do.
+void fit(std::vector<int>& sizes, const Axis& axis, int available) {
+    sizes = fit_tracks(std::move(sizes), tracks_of(axis), available);
+}
+
+Axis axis_of(const auto& tracks, int n) {
+    Axis axis{std::vector<int>(n, 0), std::vector<int>(n, 0)};
+    for (int i = 0; i < n && i < static_cast<int>(tracks.size()); ++i) {
+        axis.weights[i] = tracks[i].weight;
+        axis.minimums[i] = tracks[i].min_size;
+    }
+    return axis;
 }
 
 }  // namespace
 
+void WeightedGrid::invalidate() {
+    cached_ = false;
+    laid_out_ = QRect();
+    QLayout::invalidate();
+}
+
+const WeightedGrid::Cache& WeightedGrid::cache() const {
+    if (cached_) return cache_;
+    Cache c;
+    c.asked.reserve(cells_.size());
+    for (const Cell& cell : cells_) {
+        Asked a;
+        a.empty = cell.item->isEmpty();
+        if (!a.empty) {
+            a.hint = cell.item->sizeHint();
+            a.minimum = cell.item->minimumSize();
+            a.maximum = cell.item->maximumSize();
+            a.height_for_width = cell.item->hasHeightForWidth();
+        }
+        c.asked.push_back(a);
+    }
+    c.widths = requested_widths(c.asked);
+    c.heights = requested_heights(c.asked, c.widths);
+    c.least_widths = least_sizes(c.asked, true, c.widths);
+    c.least_heights = least_sizes(c.asked, false, requested_heights(c.asked, c.least_widths));
+    c.hint = total(c.widths, c.heights);
+    c.minimum = total(c.least_widths, c.least_heights);
+    cache_ = std::move(c);
+    cached_ = true;
+    return cache_;
+}
+
+int WeightedGrid::height_at(const Asked& asked, int width) {
+    return asked.hfw_width == width ? asked.hfw_height : asked.hint.height();
+}
+
 // The size the cell's widget takes in a room of the given size: its natural size, or the room's
 // extent in the directions it stretches, never more than the room nor than its maximum size.
-QSize WeightedGrid::item_size(const Cell& cell, QSize room) const {
-    const QSize hint = cell.item->sizeHint();
-    const QSize most = cell.item->maximumSize();
-    int w = stretches_across(cell.place) ? room.width() : std::min(hint.width(), room.width());
-    w = std::max(0, std::min(w, most.width()));
-    const int natural_h = cell.item->hasHeightForWidth() ? cell.item->heightForWidth(w) : hint.height();
+QSize WeightedGrid::item_size(const Cell& cell, const Asked& asked, QSize room) {
+    int w = stretches_across(cell.place) ? room.width() : std::min(asked.hint.width(), room.width());
+    w = std::max(0, std::min(w, asked.maximum.width()));
+    int natural_h = asked.hint.height();
+    if (asked.height_for_width) {
+        if (asked.hfw_width != w) {
+            asked.hfw_width = w;
+            asked.hfw_height = cell.item->heightForWidth(w);
+        }
+        natural_h = height_at(asked, w);
+    }
     int h = stretches_down(cell.place) ? room.height() : std::min(natural_h, room.height());
-    h = std::max(0, std::min(h, most.height()));
+    h = std::max(0, std::min(h, asked.maximum.height()));
     return {w, h};
 }
 
-std::vector<int> WeightedGrid::requested_widths() const {
+std::vector<int> WeightedGrid::requested_widths(const std::vector<Asked>& asked) const {
     const int n = column_count();
-    const auto tracks = tracks_of(columns_, n);
-    std::vector<int> sizes(n);
-    for (int i = 0; i < n; ++i) sizes[i] = tracks[i].minimum;
-    for (const Cell& c : cells_) {
-        if (c.item->isEmpty() || c.column_span != 1) continue;
-        sizes[c.column] = std::max(sizes[c.column], c.item->sizeHint().width() + c.margins.left + c.margins.right);
+    const Axis axis = axis_of(columns_, n);
+    std::vector<int> sizes = axis.minimums;
+    for (std::size_t i = 0; i < cells_.size(); ++i) {
+        const Cell& c = cells_[i];
+        if (asked[i].empty || c.column_span != 1) continue;
+        sizes[c.column] = std::max(sizes[c.column], asked[i].hint.width() + c.margins.left + c.margins.right);
     }
-    for (const Cell& c : cells_) {
-        if (c.item->isEmpty() || c.column_span == 1) continue;
-        widen_for_span(sizes, tracks, c.column, c.column_span,
-                       c.item->sizeHint().width() + c.margins.left + c.margins.right);
+    for (std::size_t i = 0; i < cells_.size(); ++i) {
+        const Cell& c = cells_[i];
+        if (asked[i].empty || c.column_span == 1) continue;
+        widen_for_span(sizes, axis, c.column, c.column_span, asked[i].hint.width() + c.margins.left + c.margins.right);
     }
     return sizes;
 }
 
-std::vector<int> WeightedGrid::requested_heights(const std::vector<int>& widths) const {
+std::vector<int> WeightedGrid::requested_heights(const std::vector<Asked>& asked,
+                                                 const std::vector<int>& widths) const {
     const int n = row_count();
-    const auto tracks = tracks_of(rows_, n);
-    std::vector<int> sizes(n);
-    for (int i = 0; i < n; ++i) sizes[i] = tracks[i].minimum;
-    auto needed = [&](const Cell& c) {
+    const Axis axis = axis_of(rows_, n);
+    std::vector<int> sizes = axis.minimums;
+    auto needed = [&](std::size_t i) {
+        const Cell& c = cells_[i];
         const int room_w = sum(widths, c.column, c.column_span) - c.margins.left - c.margins.right;
-        const int w = item_size(c, {std::max(0, room_w), QWIDGETSIZE_MAX}).width();
-        const int h = c.item->hasHeightForWidth() ? c.item->heightForWidth(w) : c.item->sizeHint().height();
-        return h + c.margins.top + c.margins.bottom;
+        const QSize size = item_size(c, asked[i], {std::max(0, room_w), QWIDGETSIZE_MAX});
+        return height_at(asked[i], size.width()) + c.margins.top + c.margins.bottom;
     };
-    for (const Cell& c : cells_) {
-        if (c.item->isEmpty() || c.row_span != 1) continue;
-        sizes[c.row] = std::max(sizes[c.row], needed(c));
+    for (std::size_t i = 0; i < cells_.size(); ++i) {
+        const Cell& c = cells_[i];
+        if (asked[i].empty || c.row_span != 1) continue;
+        sizes[c.row] = std::max(sizes[c.row], needed(i));
     }
-    for (const Cell& c : cells_) {
-        if (c.item->isEmpty() || c.row_span == 1) continue;
-        widen_for_span(sizes, tracks, c.row, c.row_span, needed(c));
+    for (std::size_t i = 0; i < cells_.size(); ++i) {
+        const Cell& c = cells_[i];
+        if (asked[i].empty || c.row_span == 1) continue;
+        widen_for_span(sizes, axis, c.row, c.row_span, needed(i));
+    }
+    return sizes;
+}
+
+// The least each track may be given: an unweighted track never shrinks, so its requested size; a
+// weighted one its own minimum, raised to what the widgets in it need at least.
+std::vector<int> WeightedGrid::least_sizes(const std::vector<Asked>& asked, bool across,
+                                           const std::vector<int>& requested) const {
+    const auto& tracks = across ? columns_ : rows_;
+    const Axis axis = axis_of(tracks, static_cast<int>(requested.size()));
+    std::vector<int> sizes = axis.minimums;
+    auto first = [&](const Cell& c) { return across ? c.column : c.row; };
+    auto span = [&](const Cell& c) { return across ? c.column_span : c.row_span; };
+    auto least = [&](std::size_t i) {
+        const Cell& c = cells_[i];
+        return across ? asked[i].minimum.width() + c.margins.left + c.margins.right
+                      : asked[i].minimum.height() + c.margins.top + c.margins.bottom;
+    };
+    for (std::size_t i = 0; i < cells_.size(); ++i) {
+        if (asked[i].empty || span(cells_[i]) != 1) continue;
+        sizes[first(cells_[i])] = std::max(sizes[first(cells_[i])], least(i));
+    }
+    for (std::size_t i = 0; i < sizes.size(); ++i)
+        if (axis.weights[i] == 0) sizes[i] = requested[i];
+    for (std::size_t i = 0; i < cells_.size(); ++i) {
+        if (asked[i].empty || span(cells_[i]) == 1) continue;
+        widen_for_span(sizes, axis, first(cells_[i]), span(cells_[i]), least(i));
     }
     return sizes;
 }
@@ -165,19 +261,11 @@ QSize WeightedGrid::total(const std::vector<int>& widths, const std::vector<int>
 }
 
 QSize WeightedGrid::sizeHint() const {
-    const auto widths = requested_widths();
-    return total(widths, requested_heights(widths));
+    return cache().hint;
 }
 
 QSize WeightedGrid::minimumSize() const {
-    const auto widths = requested_widths();
-    auto heights = requested_heights(widths);
-    auto narrowest = widths;
-    for (std::size_t i = 0; i < narrowest.size(); ++i)
-        if (i < columns_.size() && columns_[i].weight > 0) narrowest[i] = columns_[i].min_size;
-    for (std::size_t i = 0; i < heights.size(); ++i)
-        if (i < rows_.size() && rows_[i].weight > 0) heights[i] = rows_[i].min_size;
-    return total(narrowest, heights);
+    return cache().minimum;
 }
 
 Qt::Orientations WeightedGrid::expandingDirections() const {
@@ -186,27 +274,42 @@ Qt::Orientations WeightedGrid::expandingDirections() const {
 
 void WeightedGrid::setGeometry(const QRect& rect) {
     QLayout::setGeometry(rect);
+    if (cached_ && rect == laid_out_) return;
+    // A copy: placing an item may make Qt ask this grid for its size again, which refills the cache.
+    const Cache c = cache();
     const QRect area = contentsRect();
-    const auto widths = fit_tracks(requested_widths(), tracks_of(columns_, column_count()), area.width());
-    const auto heights = fit_tracks(requested_heights(widths), tracks_of(rows_, row_count()), area.height());
+    auto widths = c.widths;
+    fit(widths, {axis_of(columns_, column_count()).weights, c.least_widths}, area.width());
+    auto heights = widths == c.widths ? c.heights : requested_heights(c.asked, widths);
+    fit(heights, {axis_of(rows_, row_count()).weights, c.least_heights}, area.height());
 
     std::vector<int> xs{area.x()};
     for (int w : widths) xs.push_back(xs.back() + w);
     std::vector<int> ys{area.y()};
     for (int h : heights) ys.push_back(ys.back() + h);
 
-    for (const Cell& c : cells_) {
-        if (c.item->isEmpty()) continue;
-        const QRect cell(QPoint(xs[c.column], ys[c.row]),
-                         QPoint(xs[c.column + c.column_span] - 1, ys[c.row + c.row_span] - 1));
-        const QRect room = cell.adjusted(c.margins.left, c.margins.top, -c.margins.right, -c.margins.bottom);
-        const QSize size = item_size(c, room.size().expandedTo({0, 0}));
+    for (std::size_t i = 0; i < cells_.size(); ++i) {
+        const Cell& cell = cells_[i];
+        if (c.asked[i].empty) continue;
+        const QRect box(QPoint(xs[cell.column], ys[cell.row]),
+                        QPoint(xs[cell.column + cell.column_span] - 1, ys[cell.row + cell.row_span] - 1));
+        const QRect room = box.adjusted(cell.margins.left, cell.margins.top, -cell.margins.right, -cell.margins.bottom);
+        const QSize size = item_size(cell, c.asked[i], room.size().expandedTo({0, 0}));
         int x = room.x();
-        if (c.place == Place::centred || c.place == Place::full_height) x += (room.width() - size.width()) / 2;
+        if (cell.place == Place::centred || cell.place == Place::full_height) x += (room.width() - size.width()) / 2;
         int y = room.y();
-        if (!stretches_down(c.place)) y += (room.height() - size.height()) / 2;
-        c.item->setGeometry(QRect(QPoint(x, y), size));
+        if (!stretches_down(cell.place)) y += (room.height() - size.height()) / 2;
+        // A widget is placed directly: QWidgetItem::setGeometry would ask it for its size hints again
+        // (the sizes here already keep within them).
+        const QRect placed(QPoint(x, y), size);
+        if (QWidget* widget = cell.item->widget())
+            widget->setGeometry(placed);
+        else
+            cell.item->setGeometry(placed);
     }
+    // Placing the items may have invalidated the grid (a widget that changes its hint when resized);
+    // then the next pass lays it out again.
+    if (cached_) laid_out_ = rect;
 }
 
 }  // namespace mivora
