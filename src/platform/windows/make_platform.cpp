@@ -19,7 +19,7 @@ void connect_standard_streams() {
 
 Platform make_platform(Diagnostics& diagnostics) {
     std::string problem;
-    auto guardian = win::Guardian::start(win::Guardian::beside_this_program(), problem);
+    auto guardian = win::Guardian::start(problem);
     if (!guardian) {
         diagnostics.warn("No guardian process (" + problem + "): keys held when Mivora is killed may stay down");
     }
