@@ -106,10 +106,10 @@ protected:
     }
 
     // Whether the hook saw `count` F12 presses typed on the X server: as a keyboard's, not injected.
-    bool saw_f12_typed(std::size_t count) {
+    bool saw_f12_typed(HookRecorder& recorder, std::size_t count) {
         return eventually(
             [&] {
-                const auto f12 = keys_of(hook.wait_for_keys(0, 0ms), VK_F12);
+                const auto f12 = keys_of(recorder.wait_for_keys(0, 0ms), VK_F12);
                 const auto typed = std::count_if(f12.begin(), f12.end(), [](const HookedKey& k) {
                     return !k.up() && !(k.flags & LLKHF_INJECTED);
                 });
@@ -146,7 +146,7 @@ TEST_F(EndToEnd, f12_typed_in_another_window_starts_a_run_whose_keys_and_clicks_
     const RECT area = target.screen_rect();
     hook.clear();
     type_f12();
-    ASSERT_TRUE(saw_f12_typed(1)) << "the X server's F12 never reached the hooks";
+    ASSERT_TRUE(saw_f12_typed(hook, 1)) << "the X server's F12 never reached the hooks";
     ASSERT_TRUE(status_is(window, L"RUNNING")) << narrow(window.text(ids::status_label));
 
     // Two whole rounds of the sequence.
@@ -159,7 +159,7 @@ TEST_F(EndToEnd, f12_typed_in_another_window_starts_a_run_whose_keys_and_clicks_
         << "the run's keys and clicks did not reach the hooks";
 
     type_f12();
-    ASSERT_TRUE(saw_f12_typed(2));
+    ASSERT_TRUE(saw_f12_typed(hook, 2));
     ASSERT_TRUE(status_is(window, L"STOPPED")) << narrow(window.text(ids::status_label));
     EXPECT_TRUE(eventually([] { return !down(key_a) && !down(VK_LBUTTON); }, patience)) << "left held after F12";
 
@@ -214,16 +214,23 @@ TEST_F(EndToEnd, a_key_held_when_mivora_ends_is_released) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // Hooks of this case's own: under wine, the hook of a killed process stays at the head of
+        // the chain and keeps every hook installed before it from being called again.
+        HookRecorder watcher;
         MivoraWindow window = start_mivora();
         ASSERT_NE(window.handle(), nullptr);
         ASSERT_TRUE(window.add_key(L"b", L"3600"));
         ASSERT_TRUE(window.keep_the_cursor_still());
         ASSERT_TRUE(target.bring_forward());
-        hook.clear();
-        ASSERT_TRUE(window.click(ids::enable_button));
-        ASSERT_TRUE(eventually([&] { return presses(keys_of(hook.wait_for_keys(0, 0ms), key_b)) == 1; }, patience))
+        type_f12();
+        ASSERT_TRUE(saw_f12_typed(watcher, 1)) << "the X server's F12 never reached the hooks";
+        ASSERT_TRUE(eventually([&] { return presses(keys_of(watcher.wait_for_keys(0, 0ms), key_b)) == 1; }, patience))
             << "the hold of b did not begin";
-        ASSERT_TRUE(down(key_b));
+        // Installed after Mivora's own hook, which F12 has just shown to be there: it sees the
+        // release whatever becomes of Mivora's.
+        HookRecorder release_watcher;
+        // The system's key state and the hooks are told of a key apart, in either order.
+        ASSERT_TRUE(eventually([] { return down(key_b); }, patience));
         const DWORD guardian = mivora->guardian_id();
         ASSERT_NE(guardian, 0u) << "no guardian process";
 
@@ -235,11 +242,14 @@ TEST_F(EndToEnd, a_key_held_when_mivora_ends_is_released) {
         }
 
         EXPECT_TRUE(eventually([] { return !down(key_b); }, patience)) << "b was left held";
-        const auto b = keys_of(hook.wait_for_keys(0, 0ms), key_b);
-        ASSERT_EQ(b.size(), 2u);
-        EXPECT_TRUE(b[1].up());
-        EXPECT_EQ(b[1].scan, scan_b);
-        EXPECT_TRUE(b[1].flags & LLKHF_INJECTED);
+        ASSERT_TRUE(eventually([&] { return !keys_of(release_watcher.wait_for_keys(0, 0ms), key_b).empty(); }, patience))
+            << "the hooks saw no release of b";
+        const auto b = keys_of(release_watcher.wait_for_keys(0, 0ms), key_b);
+        ASSERT_EQ(b.size(), 1u);
+        EXPECT_TRUE(b[0].up());
+        EXPECT_EQ(b[0].scan, scan_b);
+        EXPECT_TRUE(b[0].flags & LLKHF_INJECTED);
+        EXPECT_TRUE(mivoras(b[0].extra));
         EXPECT_TRUE(eventually([&] { return process_gone(guardian); }, patience)) << "the guardian outlived Mivora";
         mivora.reset();
     }
