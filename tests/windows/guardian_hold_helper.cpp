@@ -48,7 +48,10 @@ DWORD guardian_process_id() {
 
 int main(int argc, char** argv) {
     using namespace mivora;
-    if (const auto status = win::run_guardian_if_asked()) return *status;
+    // The guardian test's stand-in for a main that forgets guardian mode.
+    if (GetEnvironmentVariableW(L"MIVORA_TEST_NO_GUARDIAN_MODE", nullptr, 0) == 0) {
+        if (const auto status = win::run_guardian_if_asked()) return *status;
+    }
     try {
         fake::RecordingDiagnostics diagnostics;
         Platform platform = make_platform(diagnostics);

@@ -321,5 +321,34 @@ TEST(GuardianMode, is_taken_only_with_the_argument_and_fails_fast_on_a_broken_st
     }
 }
 
+// A main that forgets run_guardian_if_asked must not start Mivora in its guardian, which would start
+// a guardian of its own, and so on: make_platform refuses, and the process ends with an error.
+TEST(GuardianMode, a_guardian_that_reaches_make_platform_ends_with_an_error) {
+    struct Case {
+        bool main_calls_guardian_mode;
+        DWORD status;
+    };
+    for (const Case c : {Case{true, 2}, Case{false, 1}}) {
+        SCOPED_TRACE(c.main_calls_guardian_mode ? "main calls guardian mode" : "main forgets guardian mode");
+        SetEnvironmentVariableW(L"MIVORA_TEST_NO_GUARDIAN_MODE", c.main_calls_guardian_mode ? nullptr : L"1");
+        const std::wstring program = beside_this_test(L"guardian_hold_helper.exe");
+        std::wstring command = L"\"" + program + L"\" --guardian 0 0 0 0";
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION started{};
+        const BOOL ok = CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                       &startup, &started);
+        SetEnvironmentVariableW(L"MIVORA_TEST_NO_GUARDIAN_MODE", nullptr);
+        ASSERT_TRUE(ok);
+        CloseHandle(started.hThread);
+        EXPECT_EQ(WaitForSingleObject(started.hProcess, 30000), WAIT_OBJECT_0);
+        DWORD status = 0;
+        GetExitCodeProcess(started.hProcess, &status);
+        EXPECT_EQ(status, c.status);
+        TerminateProcess(started.hProcess, 1);
+        CloseHandle(started.hProcess);
+    }
+}
+
 }  // namespace
 }  // namespace mivora::win::test

@@ -45,12 +45,20 @@ int guard(HANDLE mapping, HANDLE mivora, HANDLE done, HANDLE ready) {
     return 0;
 }
 
+bool asks_for_guardian(int argc, wchar_t** argv) {
+    return argc >= 2 && argv != nullptr && argv[1] != nullptr && std::wstring_view(argv[1]) == guardian_argument;
+}
+
+using Arguments = std::unique_ptr<wchar_t*, decltype(&LocalFree)>;
+
+Arguments this_command_line(int& argc) {
+    return Arguments(CommandLineToArgvW(GetCommandLineW(), &argc), &LocalFree);
+}
+
 }  // namespace
 
 std::optional<int> run_guardian_if_asked(int argc, wchar_t** argv) {
-    if (argc < 2 || argv == nullptr || argv[1] == nullptr || std::wstring_view(argv[1]) != guardian_argument) {
-        return std::nullopt;
-    }
+    if (!asks_for_guardian(argc, argv)) return std::nullopt;
     // Nobody is there to answer a dialog: a failure ends the process with its status instead.
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
     if (argc != 6) return 2;
@@ -59,12 +67,17 @@ std::optional<int> run_guardian_if_asked(int argc, wchar_t** argv) {
 
 std::optional<int> run_guardian_if_asked() {
     int argc = 0;
-    const std::unique_ptr<wchar_t*, decltype(&LocalFree)> argv(CommandLineToArgvW(GetCommandLineW(), &argc),
-                                                                 &LocalFree);
+    const Arguments argv = this_command_line(argc);
     // Without its arguments this process cannot tell whether it is a guardian; it then carries on
-    // as what it was started as, which is what it is in every case but a broken start.
+    // as what it was started as.
     if (!argv) return std::nullopt;
     return run_guardian_if_asked(argc, argv.get());
+}
+
+bool started_as_guardian() {
+    int argc = 0;
+    const Arguments argv = this_command_line(argc);
+    return argv && asks_for_guardian(argc, argv.get());
 }
 
 }  // namespace mivora::win

@@ -17,4 +17,8 @@ std::optional<int> run_guardian_if_asked(int argc, wchar_t** argv);
 // The same with this process's command line (GetCommandLineW), for a main without wide arguments.
 std::optional<int> run_guardian_if_asked();
 
+// Whether this process was started as a guardian. make_platform refuses to run in one: a main that
+// forgot run_guardian_if_asked would otherwise start a guardian of its own, and that one another.
+bool started_as_guardian();
+
 }  // namespace mivora::win
