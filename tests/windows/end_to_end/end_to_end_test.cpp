@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,7 @@ using namespace std::chrono_literals;
 // Generous: wine on a loaded machine starts a process in seconds, not milliseconds.
 constexpr auto patience = 30s;
 
-// What a: the key plays as, and its keyboard's scan code (set 1).
+// The keys the tests play, and their scan codes on a keyboard (set 1).
 constexpr DWORD key_a = 'A';
 constexpr DWORD scan_a = 0x1E;
 constexpr DWORD key_b = 'B';
@@ -47,10 +48,6 @@ bool down(int virtual_key) {
 
 std::string narrow(const std::wstring& text) {
     return std::string(text.begin(), text.end());
-}
-
-bool mivoras(ULONG_PTR extra) {
-    return is_mivora_injected(extra);
 }
 
 std::vector<HookedKey> keys_of(const std::vector<HookedKey>& keys, DWORD vk) {
@@ -77,7 +74,7 @@ protected:
 
     // A failed case must not leave the next one, or the machine, a key held.
     void TearDown() override {
-        if (mivora) mivora.reset();
+        mivora.reset();
         for (WORD key : {WORD(key_a), WORD(key_b)}) {
             if (down(key)) send_untagged_key(key, true);
         }
@@ -171,7 +168,7 @@ TEST_F(EndToEnd, f12_typed_in_another_window_starts_a_run_whose_keys_and_clicks_
         EXPECT_TRUE(k.flags & LLKHF_INJECTED);
         EXPECT_FALSE(k.flags & LLKHF_EXTENDED);
         EXPECT_EQ(bool(k.flags & LLKHF_UP), k.up());
-        EXPECT_TRUE(mivoras(k.extra));
+        EXPECT_TRUE(is_mivora_injected(k.extra));
     }
     EXPECT_TRUE(a.back().up());
     EXPECT_EQ(presses(a) * 2, a.size());
@@ -185,7 +182,7 @@ TEST_F(EndToEnd, f12_typed_in_another_window_starts_a_run_whose_keys_and_clicks_
     for (const HookedMouse& m : clicks) {
         EXPECT_TRUE(m.message == WM_LBUTTONDOWN || m.message == WM_LBUTTONUP) << m.message;
         EXPECT_TRUE(m.flags & LLMHF_INJECTED);
-        EXPECT_TRUE(mivoras(m.extra));
+        EXPECT_TRUE(is_mivora_injected(m.extra));
         EXPECT_TRUE(PtInRect(&area, m.point)) << m.point.x << "," << m.point.y;
     }
     EXPECT_EQ(clicks.back().message, WPARAM(WM_LBUTTONUP));
@@ -249,7 +246,7 @@ TEST_F(EndToEnd, a_key_held_when_mivora_ends_is_released) {
         EXPECT_TRUE(b[0].up());
         EXPECT_EQ(b[0].scan, scan_b);
         EXPECT_TRUE(b[0].flags & LLKHF_INJECTED);
-        EXPECT_TRUE(mivoras(b[0].extra));
+        EXPECT_TRUE(is_mivora_injected(b[0].extra));
         EXPECT_TRUE(eventually([&] { return process_gone(guardian); }, patience)) << "the guardian outlived Mivora";
         mivora.reset();
     }
