@@ -17,10 +17,10 @@ class PressJournal;
 // The parent's side of the guardian: a second process of Mivora's own executable, started in
 // guardian mode (guardian_mode.h), that sends the releases of the keys and buttons Mivora still has
 // down when Mivora ends without sending them (TerminateProcess, a crash). Windows keeps an injected
-// key down after the process that injected it has gone. Each key or button it is told of is noted as the events that press it
-// (a character as the layout types it at that moment, Shift included) in memory the two processes
-// share (a few stores, never a wait); the guardian waits on Mivora's process handle and on an event
-// that Mivora sets when it is done, then sends their releases.
+// key down after the process that injected it has gone. Each key or button it is told of is noted
+// as the events that press it (a character as the layout types it at that moment, Shift included)
+// in memory the two processes share (a few stores, never a wait); the guardian waits on Mivora's
+// process handle and on an event that Mivora sets when it is done, then sends their releases.
 class Guardian final : public mivora::Guardian {
 public:
     // Starts this process's own executable as the guardian (guardian_mode.h), outside Mivora's job

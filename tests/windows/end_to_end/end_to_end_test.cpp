@@ -107,9 +107,8 @@ protected:
         return eventually(
             [&] {
                 const auto f12 = keys_of(recorder.wait_for_keys(0, 0ms), VK_F12);
-                const auto typed = std::count_if(f12.begin(), f12.end(), [](const HookedKey& k) {
-                    return !k.up() && !(k.flags & LLKHF_INJECTED);
-                });
+                const auto typed = std::count_if(
+                    f12.begin(), f12.end(), [](const HookedKey& k) { return !k.up() && !(k.flags & LLKHF_INJECTED); });
                 return static_cast<std::size_t>(typed) >= count;
             },
             patience);
@@ -124,7 +123,8 @@ protected:
     std::unique_ptr<MivoraProcess> mivora;
 };
 
-TEST_F(EndToEnd, f12_typed_in_another_window_starts_a_run_whose_keys_and_clicks_reach_it_and_stops_it_with_nothing_held) {
+TEST_F(EndToEnd,
+       f12_typed_in_another_window_starts_a_run_whose_keys_and_clicks_reach_it_and_stops_it_with_nothing_held) {
     MivoraWindow window = start_mivora();
     ASSERT_NE(window.handle(), nullptr);
     std::vector<wchar_t> title(64);
@@ -239,7 +239,8 @@ TEST_F(EndToEnd, a_key_held_when_mivora_ends_is_released) {
         }
 
         EXPECT_TRUE(eventually([] { return !down(key_b); }, patience)) << "b was left held";
-        ASSERT_TRUE(eventually([&] { return !keys_of(release_watcher.wait_for_keys(0, 0ms), key_b).empty(); }, patience))
+        ASSERT_TRUE(
+            eventually([&] { return !keys_of(release_watcher.wait_for_keys(0, 0ms), key_b).empty(); }, patience))
             << "the hooks saw no release of b";
         const auto b = keys_of(release_watcher.wait_for_keys(0, 0ms), key_b);
         ASSERT_EQ(b.size(), 1u);
