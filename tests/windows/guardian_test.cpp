@@ -1,9 +1,11 @@
+#include "platform/windows/guardian_mode.h"
 #include "platform/windows/win_guardian.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -281,9 +283,71 @@ std::vector<HANDLE> inheritable_handles() {
 TEST(GuardianStart, leaves_no_handle_inheritable) {
     const std::vector<HANDLE> before = inheritable_handles();
     std::string problem;
-    const auto guardian = mivora::win::Guardian::start(beside_this_test(L"mivora-guardian.exe"), problem);
+    const auto guardian = mivora::win::Guardian::start(beside_this_test(L"guardian_hold_helper.exe"), problem);
     ASSERT_NE(guardian, nullptr) << problem;
     EXPECT_EQ(inheritable_handles(), before);
+}
+
+// Mivora started by a user never takes the guardian's path; a guardian started wrongly ends at once
+// instead of waiting on handles it was never given. (Handle values that could name one of this
+// process's own handles are left out: a guardian would wait on them.)
+TEST(GuardianMode, is_taken_only_with_the_argument_and_fails_fast_on_a_broken_start) {
+    struct Case {
+        std::vector<std::wstring> arguments;
+        std::optional<int> status;
+    };
+    const Case cases[] = {
+        {{L"mivora.exe"}, std::nullopt},
+        {{L"mivora.exe", L"guardian"}, std::nullopt},
+        {{L"mivora.exe", L"--Guardian", L"0", L"0", L"0", L"0"}, std::nullopt},
+        {{L"mivora.exe", L"x", L"--guardian"}, std::nullopt},
+        {{L"mivora.exe", L"--guardian"}, 2},
+        {{L"mivora.exe", L"--guardian", L"0", L"0", L"0", L"0"}, 2},
+        {{L"mivora.exe", L"--guardian", L"x1", L"x2", L"x3", L"x4"}, 2},
+        {{L"mivora.exe", L"--guardian", L"1a", L"2", L"3", L"4"}, 2},
+        {{L"mivora.exe", L"--guardian", L"-4", L"-8", L"-12", L"-16"}, 2},
+        {{L"mivora.exe", L"--guardian", L"100", L"200", L"300"}, 2},
+        {{L"mivora.exe", L"--guardian", L"100", L"200", L"300", L"400", L"500"}, 2},
+    };
+    for (const Case& c : cases) {
+        std::vector<wchar_t*> argv;
+        std::vector<std::wstring> arguments = c.arguments;
+        for (std::wstring& argument : arguments) argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        std::wstring line;
+        for (const std::wstring& argument : c.arguments) line += argument + L" ";
+        EXPECT_EQ(run_guardian_if_asked(static_cast<int>(arguments.size()), argv.data()), c.status)
+            << std::string(line.begin(), line.end());
+    }
+}
+
+// A main that forgets run_guardian_if_asked must not start Mivora in its guardian, which would start
+// a guardian of its own, and so on: make_platform refuses, and the process ends with an error.
+TEST(GuardianMode, a_guardian_that_reaches_make_platform_ends_with_an_error) {
+    struct Case {
+        bool main_calls_guardian_mode;
+        DWORD status;
+    };
+    for (const Case c : {Case{true, 2}, Case{false, 1}}) {
+        SCOPED_TRACE(c.main_calls_guardian_mode ? "main calls guardian mode" : "main forgets guardian mode");
+        SetEnvironmentVariableW(L"MIVORA_TEST_NO_GUARDIAN_MODE", c.main_calls_guardian_mode ? nullptr : L"1");
+        const std::wstring program = beside_this_test(L"guardian_hold_helper.exe");
+        std::wstring command = L"\"" + program + L"\" --guardian 0 0 0 0";
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION started{};
+        const BOOL ok = CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                       &startup, &started);
+        SetEnvironmentVariableW(L"MIVORA_TEST_NO_GUARDIAN_MODE", nullptr);
+        ASSERT_TRUE(ok);
+        CloseHandle(started.hThread);
+        EXPECT_EQ(WaitForSingleObject(started.hProcess, 30000), WAIT_OBJECT_0);
+        DWORD status = 0;
+        GetExitCodeProcess(started.hProcess, &status);
+        EXPECT_EQ(status, c.status);
+        TerminateProcess(started.hProcess, 1);
+        CloseHandle(started.hProcess);
+    }
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// Stand-ins for mivora-guardian.exe that never say they are ready: one stays (STAND_IN_STAYS), one
-// ends at once with status 3. They ignore the handles on their command line.
+// Stand-ins for a guardian (mivora.exe --guardian) that never say they are ready: one stays
+// (STAND_IN_STAYS), one ends at once with status 3. They ignore their command line.
 #include <windows.h>
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {

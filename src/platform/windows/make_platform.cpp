@@ -1,6 +1,8 @@
 #include "platform/platform.h"
 
+#include "platform/input.h"
 #include "platform/windows/console.h"
+#include "platform/windows/guardian_mode.h"
 #include "platform/windows/win_browser.h"
 #include "platform/windows/win_guardian.h"
 #include "platform/windows/win_key_listener.h"
@@ -18,8 +20,11 @@ void connect_standard_streams() {
 }
 
 Platform make_platform(Diagnostics& diagnostics) {
+    if (win::started_as_guardian()) {
+        throw InputError("started as a guardian, but main did not call run_guardian_if_asked first");
+    }
     std::string problem;
-    auto guardian = win::Guardian::start(win::Guardian::beside_this_program(), problem);
+    auto guardian = win::Guardian::start(problem);
     if (!guardian) {
         diagnostics.warn("No guardian process (" + problem + "): keys held when Mivora is killed may stay down");
     }

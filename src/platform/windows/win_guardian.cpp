@@ -1,5 +1,6 @@
 #include "platform/windows/win_guardian.h"
 
+#include "platform/windows/guardian_mode.h"
 #include "platform/windows/injection.h"
 #include "platform/windows/press_journal.h"
 #include "platform/windows/win_keyboard.h"
@@ -31,21 +32,29 @@ std::wstring handle_text(HANDLE handle) {
     return std::to_wstring(static_cast<unsigned long long>(reinterpret_cast<ULONG_PTR>(handle)));
 }
 
-}  // namespace
-
-std::wstring Guardian::beside_this_program() {
-    std::wstring path(MAX_PATH, L'\0');
+// The path of this process's executable, which is also the guardian's.
+bool this_program(std::wstring& path) {
+    path.assign(MAX_PATH, L'\0');
     for (;;) {
         const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length == 0) return L"mivora-guardian.exe";
+        if (length == 0) return false;
         if (length < path.size()) {
             path.resize(length);
-            break;
+            return true;
         }
         path.resize(path.size() * 2);
     }
-    const auto slash = path.find_last_of(L"\\/");
-    return path.substr(0, slash == std::wstring::npos ? 0 : slash + 1) + L"mivora-guardian.exe";
+}
+
+}  // namespace
+
+std::shared_ptr<Guardian> Guardian::start(std::string& problem) {
+    std::wstring program;
+    if (!this_program(program)) {
+        problem = failure("cannot find this program's own file");
+        return nullptr;
+    }
+    return start(program, problem);
 }
 
 std::shared_ptr<Guardian> Guardian::start(const std::wstring& program, std::string& problem) {
@@ -87,6 +96,8 @@ std::shared_ptr<Guardian> Guardian::start(const std::wstring& program, std::stri
     auto* attributes = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(attributes_memory.data());
     STARTUPINFOEXW startup{};
     startup.StartupInfo.cb = sizeof startup;
+    // The guardian shows no window: no busy pointer waiting for one.
+    startup.StartupInfo.dwFlags = STARTF_FORCEOFFFEEDBACK;
     if (!InitializeProcThreadAttributeList(attributes, 1, 0, &size) ||
         !UpdateProcThreadAttribute(attributes, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherited, sizeof inherited,
                                    nullptr, nullptr)) {
@@ -96,8 +107,9 @@ std::shared_ptr<Guardian> Guardian::start(const std::wstring& program, std::stri
     }
     startup.lpAttributeList = attributes;
 
-    std::wstring command = L"\"" + program + L"\" " + handle_text(guardian->mapping_) + L" " + handle_text(self) +
-                           L" " + handle_text(guardian->done_) + L" " + handle_text(ready);
+    // The path quoted, since a folder name may hold spaces; the rest are the argument and numbers.
+    std::wstring command = L"\"" + program + L"\" " + guardian_argument + L" " + handle_text(guardian->mapping_) +
+                           L" " + handle_text(self) + L" " + handle_text(guardian->done_) + L" " + handle_text(ready);
     PROCESS_INFORMATION started{};
     // Its own process group: a console's Ctrl+C, meant for Mivora's clean path, does not reach it.
     const DWORD flags = EXTENDED_STARTUPINFO_PRESENT | CREATE_NEW_PROCESS_GROUP | CREATE_NO_WINDOW;

@@ -14,22 +14,23 @@ namespace mivora::win {
 
 class PressJournal;
 
-// The parent's side of the guardian: the small program mivora-guardian.exe, started beside Mivora,
-// that sends the releases of the keys and buttons Mivora still has down when Mivora ends without
-// sending them (TerminateProcess, a crash). Windows keeps an injected key down after the process
-// that injected it has gone. Each key or button it is told of is noted as the events that press it
-// (a character as the layout types it at that moment, Shift included) in memory the two processes
-// share (a few stores, never a wait); the guardian waits on Mivora's process handle and on an event
-// that Mivora sets when it is done, then sends their releases.
+// The parent's side of the guardian: a second process of Mivora's own executable, started in
+// guardian mode (guardian_mode.h), that sends the releases of the keys and buttons Mivora still has
+// down when Mivora ends without sending them (TerminateProcess, a crash). Windows keeps an injected
+// key down after the process that injected it has gone. Each key or button it is told of is noted
+// as the events that press it (a character as the layout types it at that moment, Shift included)
+// in memory the two processes share (a few stores, never a wait); the guardian waits on Mivora's
+// process handle and on an event that Mivora sets when it is done, then sends their releases.
 class Guardian final : public mivora::Guardian {
 public:
-    // Starts `program`, outside Mivora's job when the job allows it, waits (a few seconds at
-    // most) until it says it is watching, and makes send_events note presses for it. Returns
-    // nothing, with the reason in `problem`, when it cannot be started or does not get ready;
-    // presses then go unnoted. None of its handles is left inheritable.
+    // Starts this process's own executable as the guardian (guardian_mode.h), outside Mivora's job
+    // when the job allows it, waits (a few seconds at most) until it says it is watching, and makes
+    // send_events note presses for it. Returns nothing, with the reason in `problem`, when it cannot
+    // be started or does not get ready; presses then go unnoted. None of its handles is left
+    // inheritable.
+    static std::shared_ptr<Guardian> start(std::string& problem);
+    // The same with `program`, started with the guardian's argument and handles (the tests' stand-ins).
     static std::shared_ptr<Guardian> start(const std::wstring& program, std::string& problem);
-    // mivora-guardian.exe in the folder of this process's executable.
-    static std::wstring beside_this_program();
 
     // Tells the guardian Mivora is done (it then releases anything still noted) and waits a moment
     // for it to exit.

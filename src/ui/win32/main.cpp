@@ -3,6 +3,7 @@
 #include "app/problem_log.h"
 #include "platform/input.h"
 #include "platform/platform.h"
+#include "platform/windows/guardian_mode.h"
 #include "ui/win32/main_window.h"
 #include "ui/win32/message_loop.h"
 #include "ui/win32/wide.h"
@@ -29,9 +30,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int show_command) {
     using namespace mivora;
 
     // The Windows backend's own entry points come first, before anything is written and before any
-    // window exists: the console of a command prompt that started Mivora takes its standard
-    // streams. (The guardian is mivora-guardian.exe, beside this program; should it become a mode
-    // of this program, its entry goes here too.)
+    // window exists: started as Mivora's guardian, this process does only that; otherwise the
+    // console of a command prompt that started Mivora takes its standard streams.
+    if (const auto status = win::run_guardian_if_asked()) return *status;
     connect_standard_streams();
 
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_BAR_CLASSES | ICC_WIN95_CLASSES};
