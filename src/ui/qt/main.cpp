@@ -6,6 +6,7 @@
 #include "ui/qt/fonts.h"
 #include "ui/qt/lost_display_message.h"
 #include "ui/qt/main_window.h"
+#include "ui/qt/paint_cost.h"
 #include "ui/qt/qt_browser.h"
 #include "ui/qt/qt_poster.h"
 #include "ui/qt/quit_on_signal.h"
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
     exit_quietly_when_qt_loses_the_display();
     QApplication qt(argc, argv);
     install_font_substitutes();
+    paint_on_one_pool_thread();
 
     QtPoster poster;
     AutoClickerApp app(platform, poster, problems);

@@ -25,6 +25,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
 
 namespace mivora {
@@ -170,6 +171,11 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     commands_.on_close();
     event->accept();
     QCoreApplication::quit();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    backing_store_room_.window_resized(*this, event->size());
 }
 
 }  // namespace mivora

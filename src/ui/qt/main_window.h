@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/views.h"
+#include "ui/qt/paint_cost.h"
 
 #include <QMainWindow>
 
@@ -46,6 +47,8 @@ public:
 protected:
     // The close request stops any run, then the window goes and the event loop ends.
     void closeEvent(QCloseEvent* event) override;
+    // Keeps the backing store ahead of the window's size, so that dragging its edge stays cheap.
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     Commands& commands_;
@@ -58,6 +61,7 @@ private:
     QLabel* status_label_ = nullptr;
     QLabel* problem_label_ = nullptr;
     SettingsScrollArea* settings_canvas_ = nullptr;
+    BackingStoreRoom backing_store_room_;
 };
 
 }  // namespace mivora
