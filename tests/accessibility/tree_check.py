@@ -55,10 +55,11 @@ CONTROLS = [
     ("text", "Break chance/cycle (%):"),
     ("text", "Break range (s): from"),
     ("text", "Break range (s): to"),
+    ("link", "example.org/donate"),
 ]
 CONTROL_ROLES = {role for role, _ in CONTROLS}
 
-# Texts a screen reader reads out that are not controls: the heading, the panels, the run status, the footer.
+# Texts a screen reader reads out that are not controls: the heading, the panels, the run status.
 READ = [
     ("label", "Mivora v1.0.0"),
     ("panel", "Action Sequence"),
@@ -68,7 +69,6 @@ READ = [
     ("panel", "Inter-Action Delays"),
     ("panel", "Press / Thinking Timing"),
     ("panel", "Pauses & Breaks"),
-    ("label", "example.org/donate"),
 ]
 
 

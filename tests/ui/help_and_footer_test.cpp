@@ -4,6 +4,7 @@
 #include "ui/qt/fonts.h"
 #include "ui_harness.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
@@ -179,6 +180,38 @@ private slots:
         QCOMPARE(opened, std::vector<std::string>{"https://" + std::string(DONATION_ADDRESS)});
         QTest::mouseRelease(link, Qt::LeftButton);
         QCOMPARE(opened.size(), 1u);
+    }
+
+    void donation_link_opens_the_page_from_the_keyboard_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("Return") << int(Qt::Key_Return) << true;
+        QTest::newRow("Enter") << int(Qt::Key_Enter) << true;
+        QTest::newRow("Space") << int(Qt::Key_Space) << true;
+        QTest::newRow("a letter") << int(Qt::Key_D) << false;
+        QTest::newRow("Escape") << int(Qt::Key_Escape) << false;
+    }
+
+    void donation_link_opens_the_page_from_the_keyboard() {
+        QFETCH(int, key);
+        QFETCH(bool, opens);
+        auto* link = h->find<QLabel>("donation_link");
+        QCOMPARE(link->focusPolicy(), Qt::TabFocus);
+        QTest::keyClick(link, static_cast<Qt::Key>(key));
+        const std::vector<std::string> page{"https://" + std::string(DONATION_ADDRESS)};
+        QCOMPARE(h->fake.browser->opened, opens ? page : std::vector<std::string>{});
+    }
+
+    void donation_link_is_a_link_that_a_screen_reader_can_press() {
+        auto* link = h->find<QLabel>("donation_link");
+        QAccessibleInterface* described = QAccessible::queryAccessibleInterface(link);
+        QVERIFY(described);
+        QCOMPARE(described->role(), QAccessible::Link);
+        QCOMPARE(described->text(QAccessible::Name), from_view(DONATION_ADDRESS));
+        QAccessibleActionInterface* actions = described->actionInterface();
+        QVERIFY(actions && actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        actions->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(h->fake.browser->opened, std::vector<std::string>{"https://" + std::string(DONATION_ADDRESS)});
     }
 
     void f12_runs_while_the_about_dialog_is_open() {

@@ -315,7 +315,9 @@ private slots:
             // Humanization, group by group
             "humanize_var", "human_dist_var", "human_delay_mean_var", "human_delay_std_var", "dwell_variation_var",
             "thinking_mean_var", "thinking_std_var", "longtail_prob_var", "longtail_min_var", "longtail_max_var",
-            "break_prob_var", "break_min_var", "break_max_var"};
+            "break_prob_var", "break_min_var", "break_max_var",
+            // The footer
+            "donation_link"};
         QCOMPARE(tab_stops(h->find<QComboBox>("key_combo")), expected);
     }
 

@@ -7,9 +7,14 @@
 #include "ui/qt/qt_text.h"
 #include "ui/qt/weighted_grid.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QStyleOptionFocusRect>
+#include <QStylePainter>
 
 #include <functional>
 
@@ -18,21 +23,92 @@ namespace {
 
 constexpr int tip_wrap_width = 900;
 
-// A label that acts on the press of the left button, not on its release.
-class PressLabel final : public QLabel {
+// The donation link: a label that opens its page on the press of the left button, not on its
+// release, and from the keyboard: Tab reaches it last, and Return or Space opens the page.
+class LinkLabel final : public QLabel {
 public:
-    PressLabel(const QString& text, std::function<void()> on_press, QWidget* parent)
-        : QLabel(text, parent), on_press_(std::move(on_press)) {}
+    LinkLabel(const QString& text, std::function<void()> open, QWidget* parent)
+        : QLabel(text, parent), open_(std::move(open)) {
+        setFocusPolicy(Qt::TabFocus);
+        forget_being_a_plain_label();
+    }
+
+    void open() { open_(); }
 
 protected:
     void mousePressEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton) on_press_();
+        if (event->button() == Qt::LeftButton) open_();
         QLabel::mousePressEvent(event);
     }
 
+    void keyPressEvent(QKeyEvent* event) override {
+        switch (event->key()) {
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+            case Qt::Key_Space:
+                open_();
+                return;
+            default:
+                QLabel::keyPressEvent(event);
+        }
+    }
+
+    void paintEvent(QPaintEvent* event) override {
+        QLabel::paintEvent(event);
+        if (!hasFocus()) return;
+        QStylePainter painter(this);
+        QStyleOptionFocusRect option;
+        option.initFrom(this);
+        option.rect = contentsRect();
+        painter.drawPrimitive(QStyle::PE_FrameFocusRect, option);
+    }
+
 private:
-    std::function<void()> on_press_;
+    // Qt describes a widget to screen readers while it is still being made, when it is a plain label
+    // yet; that description is dropped, so that the next one asked for is the link's.
+    void forget_being_a_plain_label() {
+        QAccessibleInterface* told = QAccessible::queryAccessibleInterface(this);
+        if (told != nullptr && told->role() != QAccessible::Link)
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(told));
+    }
+
+    std::function<void()> open_;
 };
+
+// What a screen reader is told of the link: a link, named by its text, that can be pressed.
+class LinkAccessible final : public QAccessibleWidget {
+public:
+    explicit LinkAccessible(LinkLabel* link) : QAccessibleWidget(link, QAccessible::Link) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name) return static_cast<const LinkLabel*>(widget())->text();
+        return QAccessibleWidget::text(t);
+    }
+
+    QStringList actionNames() const override { return QStringList{pressAction()} + QAccessibleWidget::actionNames(); }
+
+    void doAction(const QString& action) override {
+        if (action == pressAction()) {
+            static_cast<LinkLabel*>(widget())->open();
+            return;
+        }
+        QAccessibleWidget::doAction(action);
+    }
+};
+
+QAccessibleInterface* link_accessible(const QString&, QObject* object) {
+    if (auto* link = dynamic_cast<LinkLabel*>(object)) return new LinkAccessible(link);
+    return nullptr;
+}
+
+// Once, before the first link is made.
+void describe_links_to_screen_readers() {
+    static const bool installed = [] {
+        QAccessible::installFactory(link_accessible);
+        return true;
+    }();
+    (void)installed;
+}
 
 void set_text_color(QLabel* label, const char* color) {
     QPalette palette = label->palette();
@@ -69,7 +145,8 @@ void build_footer(WeightedGrid& stack, Commands& commands) {
     set_text_color(notice, "gray");
     stack.stack(notice, Place::centred, vertical(0, 2));
 
-    auto* link = new PressLabel(
+    describe_links_to_screen_readers();
+    auto* link = new LinkLabel(
         from_view(DONATION_ADDRESS), [&commands] { commands.open_donation_page(); }, parent);
     link->setObjectName(QStringLiteral("donation_link"));
     link->setFont(ui_font("Segoe UI", 8, false, true));
