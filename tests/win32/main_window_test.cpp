@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <commctrl.h>
+#include <oleacc.h>
 
 #include <string>
 #include <thread>
@@ -409,6 +410,72 @@ TEST_F(MainWindowTest, the_donation_link_shows_a_focus_rectangle_while_it_has_th
     EXPECT_GT(marked_edge(), 0);
     press_key(VK_TAB);
     EXPECT_EQ(marked_edge(), 0) << "the rectangle goes with the focus";
+}
+
+// The object a screen reader gets for a window, asked for from outside the window's thread, in a
+// COM apartment of the test's own.
+class AccessibleObject {
+public:
+    explicit AccessibleObject(HWND window) {
+        CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+        found_ = AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                                            reinterpret_cast<void**>(&object_));
+    }
+    ~AccessibleObject() {
+        if (object_) object_->Release();
+        CoUninitialize();
+    }
+    AccessibleObject(const AccessibleObject&) = delete;
+    AccessibleObject& operator=(const AccessibleObject&) = delete;
+
+    IAccessible* operator->() const { return object_; }
+    explicit operator bool() const { return object_ != nullptr; }
+    HRESULT found() const { return found_; }
+
+    static VARIANT self() {
+        VARIANT child{};
+        child.vt = VT_I4;
+        child.lVal = CHILDID_SELF;
+        return child;
+    }
+    LONG role() const { return number(&IAccessible::get_accRole); }
+    LONG state() const { return number(&IAccessible::get_accState); }
+    std::string text(HRESULT (STDMETHODCALLTYPE IAccessible::*get)(VARIANT, BSTR*)) const {
+        BSTR text = nullptr;
+        if (FAILED((object_->*get)(self(), &text)) || !text) return {};
+        const std::string utf8 = narrow(std::wstring(text, SysStringLen(text)));
+        SysFreeString(text);
+        return utf8;
+    }
+
+private:
+    LONG number(HRESULT (STDMETHODCALLTYPE IAccessible::*get)(VARIANT, VARIANT*)) const {
+        VARIANT value{};
+        if (FAILED((object_->*get)(self(), &value)) || value.vt != VT_I4) return -1;
+        return value.lVal;
+    }
+
+    IAccessible* object_ = nullptr;
+    HRESULT found_ = E_FAIL;
+};
+
+TEST_F(MainWindowTest, screen_readers_see_the_donation_link_as_a_link_named_by_its_text_that_opens_the_page) {
+    HWND link = h.control(ids::donation_link);
+    const AccessibleObject object(link);
+    ASSERT_TRUE(object) << std::hex << "AccessibleObjectFromWindow: 0x" << object.found();
+    EXPECT_EQ(object.role(), ROLE_SYSTEM_LINK);
+    EXPECT_EQ(object.text(&IAccessible::get_accName), text_of(link));
+    EXPECT_TRUE(object.state() & STATE_SYSTEM_LINKED);
+    EXPECT_TRUE(object.state() & STATE_SYSTEM_FOCUSABLE);
+    EXPECT_EQ(object.text(&IAccessible::get_accDefaultAction), "Jump");
+    EXPECT_EQ(object->accDoDefaultAction(AccessibleObject::self()), S_OK);
+    h.settle();
+    ASSERT_EQ(h.fake().browser->opened.size(), 1u);
+    EXPECT_EQ(h.fake().browser->opened[0], "https://" + text_of(link));
+
+    const AccessibleObject notice(h.control(ids::notice_line));
+    ASSERT_TRUE(notice) << std::hex << "AccessibleObjectFromWindow: 0x" << notice.found();
+    EXPECT_NE(notice.role(), ROLE_SYSTEM_LINK) << "only the link is one";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "ui/win32/link.h"
 
 #include "ui/win32/controls.h"
+#include "ui/win32/link_accessible.h"
 
 #include <commctrl.h>
 
@@ -69,6 +70,9 @@ LRESULT CALLBACK link_proc(HWND link, UINT message, WPARAM wparam, LPARAM lparam
         case WM_PAINT:
             paint(link);
             return 0;
+        case WM_GETOBJECT:
+            if (const LRESULT answer = answer_link_object(link, wparam, lparam)) return answer;
+            break;
         case WM_NCDESTROY:
             RemoveWindowSubclass(link, link_proc, 0);
             break;
@@ -89,6 +93,10 @@ HWND make_link(HWND parent, std::string_view text, int id) {
 
 void press_link(HWND link) {
     SendMessageW(GetParent(link), WM_COMMAND, clicked(link), reinterpret_cast<LPARAM>(link));
+}
+
+void press_link_later(HWND link) {
+    PostMessageW(GetParent(link), WM_COMMAND, clicked(link), reinterpret_cast<LPARAM>(link));
 }
 
 }  // namespace mivora
