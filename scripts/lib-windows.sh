@@ -5,7 +5,7 @@
 # beside the executable, which a single downloaded file cannot do. msvcrt.dll is the C runtime
 # MinGW-w64 builds against; it is part of Windows.
 WINDOWS_SYSTEM_DLLS=(advapi32.dll comctl32.dll comdlg32.dll dwmapi.dll gdi32.dll imm32.dll kernel32.dll
-                     msvcrt.dll ole32.dll oleaut32.dll shell32.dll shlwapi.dll user32.dll uxtheme.dll
+                     msvcrt.dll ole32.dll oleacc.dll oleaut32.dll shell32.dll shlwapi.dll user32.dll uxtheme.dll
                      version.dll winmm.dll)
 
 # The largest a shipped mivora.exe may be, in bytes (3 MB).

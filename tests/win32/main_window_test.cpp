@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <commctrl.h>
+#include <oleacc.h>
 
 #include <string>
 #include <thread>
@@ -47,6 +48,21 @@ protected:
         return seen;
     }
     int selected() { return static_cast<int>(SendMessageW(h.control(ids::sequence_list), LB_GETCURSEL, 0, 0)); }
+    HWND focus() {
+        return h.on_ui([] { return GetFocus(); });
+    }
+    // A key pressed and released on the focused control, through the window's message loop;
+    // `repeats` more presses come while it is held, as the keyboard repeats a held key.
+    void press_key(WPARAM key, int repeats = 0) {
+        const HWND target = focus();
+        PostMessageW(target, WM_KEYDOWN, key, 1);
+        for (int i = 0; i < repeats; ++i) PostMessageW(target, WM_KEYDOWN, key, 0x40000001);
+        PostMessageW(target, WM_KEYUP, key, 0xC0000001);
+        h.settle();
+    }
+    std::size_t pages_opened() {
+        return h.on_ui([&] { return h.fake().browser->opened.size(); });
+    }
 
     WindowHarness h;
 };
@@ -331,6 +347,135 @@ TEST_F(MainWindowTest, the_donation_link_opens_the_page_on_press) {
     h.settle();
     ASSERT_EQ(h.fake().browser->opened.size(), 1u);
     EXPECT_EQ(h.fake().browser->opened[0], "https://" + text_of(link));
+}
+
+TEST_F(MainWindowTest, tab_reaches_the_donation_link_last_and_goes_on_from_it_to_the_key_name_box) {
+    HWND link = h.control(ids::donation_link);
+    EXPECT_TRUE(GetWindowLongW(link, GWL_STYLE) & WS_TABSTOP);
+    EXPECT_EQ(GetNextDlgTabItem(h.main(), h.control(ids::break_max), FALSE), link);
+    EXPECT_EQ(GetNextDlgTabItem(h.main(), link, FALSE), h.control(ids::key_combo));
+    EXPECT_EQ(GetNextDlgTabItem(h.main(), h.control(ids::key_combo), TRUE), link) << "Shift+Tab from the first";
+
+    h.on_ui([&] { return SetFocus(h.control(ids::break_max)); });
+    press_key(VK_TAB);
+    EXPECT_EQ(focus(), link);
+    press_key(VK_TAB);
+    EXPECT_EQ(focus(), h.key_edit());
+}
+
+TEST_F(MainWindowTest, return_or_space_on_the_focused_donation_link_opens_the_page_once_and_other_keys_nothing) {
+    HWND link = h.control(ids::donation_link);
+    const struct {
+        const char* keys;
+        WPARAM key;
+        int repeats;
+        std::size_t opened;
+    } cases[] = {
+        {"Return", VK_RETURN, 0, 1},    {"Space", VK_SPACE, 0, 1}, {"Return held", VK_RETURN, 5, 1},
+        {"Space held", VK_SPACE, 5, 1}, {"a letter", 'D', 0, 0},   {"Escape", VK_ESCAPE, 0, 0},
+        {"Tab", VK_TAB, 0, 0},
+    };
+    for (const auto& c : cases) {
+        h.on_ui([&] {
+            h.fake().browser->opened.clear();
+            return SetFocus(link);
+        });
+        press_key(c.key, c.repeats);
+        EXPECT_EQ(pages_opened(), c.opened) << c.keys;
+    }
+    EXPECT_TRUE(IsWindowVisible(h.main()));
+    EXPECT_TRUE(h.rows().empty()) << "Return on the link runs nothing else";
+}
+
+TEST_F(MainWindowTest, the_donation_link_shows_a_focus_rectangle_while_it_has_the_focus) {
+    HWND link = h.control(ids::donation_link);
+    // The pixels of the link's left edge that are not the window's background: the text starts a
+    // pixel in, so only a focus rectangle marks them.
+    const auto marked_edge = [&] {
+        return h.on_ui([&] {
+            UpdateWindow(link);
+            RECT r{};
+            GetClientRect(link, &r);
+            HDC dc = GetDC(link);
+            int marked = 0;
+            for (int y = 0; y < r.bottom; ++y) marked += GetPixel(dc, 0, y) != GetSysColor(COLOR_BTNFACE);
+            ReleaseDC(link, dc);
+            return marked;
+        });
+    };
+    ASSERT_EQ(marked_edge(), 0);
+    h.on_ui([&] { return SetFocus(h.control(ids::break_max)); });
+    press_key(VK_TAB);
+    ASSERT_EQ(focus(), link);
+    EXPECT_GT(marked_edge(), 0);
+    press_key(VK_TAB);
+    EXPECT_EQ(marked_edge(), 0) << "the rectangle goes with the focus";
+}
+
+// The object a screen reader gets for a window, asked for from outside the window's thread, in a
+// COM apartment of the test's own.
+class AccessibleObject {
+public:
+    explicit AccessibleObject(HWND window) {
+        CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+        found_ = AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                                            reinterpret_cast<void**>(&object_));
+    }
+    ~AccessibleObject() {
+        if (object_) object_->Release();
+        CoUninitialize();
+    }
+    AccessibleObject(const AccessibleObject&) = delete;
+    AccessibleObject& operator=(const AccessibleObject&) = delete;
+
+    IAccessible* operator->() const { return object_; }
+    explicit operator bool() const { return object_ != nullptr; }
+    HRESULT found() const { return found_; }
+
+    static VARIANT self() {
+        VARIANT child{};
+        child.vt = VT_I4;
+        child.lVal = CHILDID_SELF;
+        return child;
+    }
+    LONG role() const { return number(&IAccessible::get_accRole); }
+    LONG state() const { return number(&IAccessible::get_accState); }
+    std::string text(HRESULT (STDMETHODCALLTYPE IAccessible::*get)(VARIANT, BSTR*)) const {
+        BSTR text = nullptr;
+        if (FAILED((object_->*get)(self(), &text)) || !text) return {};
+        const std::string utf8 = narrow(std::wstring(text, SysStringLen(text)));
+        SysFreeString(text);
+        return utf8;
+    }
+
+private:
+    LONG number(HRESULT (STDMETHODCALLTYPE IAccessible::*get)(VARIANT, VARIANT*)) const {
+        VARIANT value{};
+        if (FAILED((object_->*get)(self(), &value)) || value.vt != VT_I4) return -1;
+        return value.lVal;
+    }
+
+    IAccessible* object_ = nullptr;
+    HRESULT found_ = E_FAIL;
+};
+
+TEST_F(MainWindowTest, screen_readers_see_the_donation_link_as_a_link_named_by_its_text_that_opens_the_page) {
+    HWND link = h.control(ids::donation_link);
+    const AccessibleObject object(link);
+    ASSERT_TRUE(object) << std::hex << "AccessibleObjectFromWindow: 0x" << object.found();
+    EXPECT_EQ(object.role(), ROLE_SYSTEM_LINK);
+    EXPECT_EQ(object.text(&IAccessible::get_accName), text_of(link));
+    EXPECT_TRUE(object.state() & STATE_SYSTEM_LINKED);
+    EXPECT_TRUE(object.state() & STATE_SYSTEM_FOCUSABLE);
+    EXPECT_EQ(object.text(&IAccessible::get_accDefaultAction), "Jump");
+    EXPECT_EQ(object->accDoDefaultAction(AccessibleObject::self()), S_OK);
+    h.settle();
+    ASSERT_EQ(h.fake().browser->opened.size(), 1u);
+    EXPECT_EQ(h.fake().browser->opened[0], "https://" + text_of(link));
+
+    const AccessibleObject notice(h.control(ids::notice_line));
+    ASSERT_TRUE(notice) << std::hex << "AccessibleObjectFromWindow: 0x" << notice.found();
+    EXPECT_NE(notice.role(), ROLE_SYSTEM_LINK) << "only the link is one";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "ui/win32/control_ids.h"
 #include "ui/win32/controls.h"
 #include "ui/win32/geometry.h"
+#include "ui/win32/link.h"
 #include "ui/win32/wide.h"
 
 namespace mivora {
@@ -27,8 +28,8 @@ HFONT font_of(HWND control) {
 Footer::Footer(HWND parent, Router& router, Commands& commands) {
     tip_ = make_label(parent, texts::tip_line, ids::tip_line, SS_CENTER);
     notice_ = make_label(parent, APP_COPYRIGHT, ids::notice_line, SS_CENTER);
-    // SS_NOTIFY: the static reports STN_CLICKED as the button goes down, not when it comes up.
-    link_ = make_label(parent, DONATION_ADDRESS, ids::donation_link, SS_CENTER | SS_NOTIFY);
+    // Last of the window's controls, so that Tab reaches it last.
+    link_ = make_link(parent, DONATION_ADDRESS, ids::donation_link);
     router.on_command(ids::donation_link, [&commands](int code) {
         if (code == STN_CLICKED) commands.open_donation_page();
     });

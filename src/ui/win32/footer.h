@@ -8,7 +8,8 @@
 namespace mivora {
 
 // The three lines under the panels: the tip, the notice and the donation link, which opens the
-// donation page on the press of the left button and shows a pointing hand.
+// donation page on the press of the left button, or of Return or Space once Tab has reached it,
+// and shows a pointing hand.
 class Footer {
 public:
     Footer(HWND parent, Router& router, Commands& commands);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <windows.h>
+// After windows.h, which it needs.
+#include <objbase.h>
 
 #include <utility>
 
@@ -54,6 +56,21 @@ using UniqueFont = Owned<HFONT, delete_font>;
 using UniqueBrush = Owned<HBRUSH, delete_brush>;
 using UniqueWindow = Owned<HWND, destroy_window>;
 using UniqueHook = Owned<HHOOK, remove_hook>;
+
+// The calling thread in a single-threaded COM apartment while this lives; a thread that is in one
+// already stays as it is.
+class ComApartment {
+public:
+    ComApartment() : result_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)) {}
+    ~ComApartment() {
+        if (SUCCEEDED(result_)) CoUninitialize();
+    }
+    ComApartment(const ComApartment&) = delete;
+    ComApartment& operator=(const ComApartment&) = delete;
+
+private:
+    HRESULT result_;
+};
 
 // A device context of a window, with a font selected into it, for measuring text.
 class MeasuringContext {

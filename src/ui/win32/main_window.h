@@ -59,6 +59,9 @@ private:
     LRESULT color_static(HDC dc, HWND control);
 
     Commands& commands_;
+    // Screen readers get the donation link's accessible object through COM from the window's
+    // thread; the apartment outlasts the window.
+    ComApartment com_;
     UniqueWindow window_;
     Router router_;
     std::unique_ptr<WindowFonts> fonts_;
