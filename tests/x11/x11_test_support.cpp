@@ -27,10 +27,22 @@ namespace {
 
 // An X server started without -noreset resets whenever its last client leaves, refusing connections
 // for a moment; one connection held for the whole run keeps it up between the tests.
+//
+// The same connection keeps Xlib's extension records alive. libXext (for its generic events) and
+// libXi each make a record of the process on first use, without a lock, and free it with the last
+// display that used it. Two threads using one for the first time at once (a listener starting its
+// XInput beside a test tapping a key through XTest) would each make one, and one would be lost.
+// Registered here, before any test starts a thread, the records live until the end of the run.
 class ServerKeeper : public ::testing::Environment {
 public:
     void SetUp() override {
-        if (display_available()) eventually([&] { return (display_ = XOpenDisplay(nullptr)) != nullptr; });
+        if (!display_available()) return;
+        if (!eventually([&] { return (display_ = XOpenDisplay(nullptr)) != nullptr; })) return;
+        int event = 0, error = 0, major = 0, minor = 0;
+        XTestQueryExtension(display_, &event, &error, &major, &minor);
+        major = 2;
+        minor = 2;
+        XIQueryVersion(display_, &major, &minor);
     }
     void TearDown() override {
         if (display_ != nullptr) XCloseDisplay(display_);

@@ -35,6 +35,9 @@ std::string DisplayConnection::name() const {
 Session::Session(const std::string& display_name, std::shared_ptr<Guardian> guardian, Diagnostics* diagnostics)
     : problems(diagnostics),
       display(display_name), guardian(guardian ? std::move(guardian) : Guardian::none()) {
+    // Besides asking, this registers the display with libXext, whose per-process record is made on
+    // first use without a lock and freed with the last display. Made here, before the listener's
+    // thread opens its own display, the record is never made by two threads at once.
     int event_base = 0, error_base = 0, major = 0, minor = 0;
     if (!XTestQueryExtension(display.get(), &event_base, &error_base, &major, &minor)) {
         throw InputError("The X server " + display.name() + " has no XTEST extension to synthesise input");
