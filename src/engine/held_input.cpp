@@ -52,17 +52,7 @@ void HeldInput::press(Holdable what) {
     std::lock_guard lock(mutex_);
     if (holds(what)) return;
     report_pressing(what);
-    try {
-        send_press(what);
-    } catch (...) {
-        // Part of it may have gone out (a character's Shift): let go of whatever did.
-        try {
-            send_release(what);
-            report_released(what);
-        } catch (...) {
-        }
-        throw;
-    }
+    send_or_let_go(what, &HeldInput::send_press);
     held_.push_back(what);
 }
 
@@ -80,16 +70,7 @@ void HeldInput::tap(Holdable what) {
         return;
     }
     report_pressing(what);
-    try {
-        send_tap(what);
-    } catch (...) {
-        try {
-            send_release(what);
-            report_released(what);
-        } catch (...) {
-        }
-        throw;
-    }
+    send_or_let_go(what, &HeldInput::send_tap);
     report_released(what);
 }
 
@@ -122,6 +103,19 @@ void HeldInput::let_go(std::vector<Holdable>::iterator held) {
     send_release(what);
     held_.erase(held);
     report_released(what);
+}
+
+void HeldInput::send_or_let_go(const Holdable& what, void (HeldInput::*send)(const Holdable&)) {
+    try {
+        (this->*send)(what);
+    } catch (...) {
+        try {
+            send_release(what);
+            report_released(what);
+        } catch (...) {
+        }
+        throw;
+    }
 }
 
 void HeldInput::send_press(const Holdable& what) {

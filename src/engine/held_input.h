@@ -76,6 +76,9 @@ private:
     void send_press(const Holdable& what);
     void send_release(const Holdable& what);
     void send_tap(const Holdable& what);
+    // Sends `what` through `send`; when that fails, part of it may have gone out (a character's
+    // Shift), so whatever did is let go before the failure is passed on.
+    void send_or_let_go(const Holdable& what, void (HeldInput::*send)(const Holdable&));
     void let_go(std::vector<Holdable>::iterator held);
     void report_pressing(const Holdable& what) noexcept;
     void report_released(const Holdable& what) noexcept;

@@ -1,6 +1,7 @@
 #include "guardian.h"
 
 #include "guardian_process.h"
+#include "keysyms.h"
 
 #include <poll.h>
 #include <sys/mman.h>
@@ -106,21 +107,6 @@ Guardian::~Guardian() {
         delete state_;
     }
 }
-
-namespace {
-
-// clang-format off
-unsigned x_button(MouseButton button) {
-    switch (button) {
-        case MouseButton::left: return Button1;
-        case MouseButton::middle: return Button2;
-        case MouseButton::right: return Button3;
-    }
-    return Button1;
-}
-// clang-format on
-
-}  // namespace
 
 void Guardian::pressing(Key key) noexcept {
     const std::uint32_t word = key_word(key);

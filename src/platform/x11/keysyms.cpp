@@ -142,4 +142,15 @@ std::string describe_character(char32_t c) {
     return text + " (" + encode_utf8(c) + ")";
 }
 
+// clang-format off
+unsigned x_button(MouseButton button) {
+    switch (button) {
+        case MouseButton::left: return Button1;
+        case MouseButton::middle: return Button2;
+        case MouseButton::right: return Button3;
+    }
+    return Button1;
+}
+// clang-format on
+
 }  // namespace mivora::x11

@@ -22,4 +22,7 @@ char32_t keysym_character(KeySym sym);
 // "U+20AC (€)" or "U+0001": a character for messages.
 std::string describe_character(char32_t c);
 
+// X's number of a mouse button: Button1, Button2 or Button3.
+unsigned x_button(MouseButton button);
+
 }  // namespace mivora::x11

@@ -1,6 +1,7 @@
 #include "mouse.h"
 
 #include "error_trap.h"
+#include "keysyms.h"
 
 #include <X11/extensions/XTest.h>
 
@@ -10,15 +11,6 @@ namespace mivora::x11 {
 namespace {
 
 // clang-format off
-unsigned x_button(MouseButton button) {
-    switch (button) {
-        case MouseButton::left: return Button1;
-        case MouseButton::middle: return Button2;
-        case MouseButton::right: return Button3;
-    }
-    return Button1;
-}
-
 const char* button_name(MouseButton button) {
     switch (button) {
         case MouseButton::left: return "the left button";
