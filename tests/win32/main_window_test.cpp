@@ -266,6 +266,43 @@ TEST_F(MainWindowTest, a_wheel_turn_over_any_control_scrolls_the_settings_area_o
     EXPECT_EQ(turn(h.control(ids::dwell_variation), 1200), 0) << "stops at the top";
 }
 
+TEST_F(MainWindowTest, the_settings_areas_scroll_bar_moves_it_by_a_unit_a_page_or_to_an_end) {
+    HWND pane = h.control(ids::settings_pane);
+    RECT pane_rect{};
+    GetClientRect(pane, &pane_rect);
+    SetWindowPos(pane, nullptr, 0, 0, pane_rect.right, 60, SWP_NOMOVE | SWP_NOZORDER);
+    h.settle();
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_ALL;
+    GetScrollInfo(pane, SB_VERT, &info);
+    const int page = static_cast<int>(info.nPage);
+    const int bottom = info.nMax + 1 - page;
+    ASSERT_GT(bottom, 2 * page) << "too little to scroll for the table below";
+    const int unit = std::max(1, page / 10);
+
+    const struct {
+        WORD request;
+        int expected;
+    } steps[] = {
+        {SB_LINEDOWN, unit},
+        {SB_PAGEDOWN, unit + page},
+        {SB_ENDSCROLL, unit + page},
+        {SB_LINEUP, page},
+        {SB_PAGEUP, 0},
+        {SB_LINEUP, 0},
+        {SB_BOTTOM, bottom},
+        {SB_LINEDOWN, bottom},
+        {SB_PAGEUP, bottom - page},
+        {SB_TOP, 0},
+    };
+    for (const auto& step : steps) {
+        PostMessageW(pane, WM_VSCROLL, MAKEWPARAM(step.request, 0), 0);
+        h.settle();
+        EXPECT_EQ(GetScrollPos(pane, SB_VERT), step.expected) << "after scroll request " << step.request;
+    }
+}
+
 TEST_F(MainWindowTest, the_window_never_gets_smaller_than_its_least_size) {
     SetWindowPos(h.main(), nullptr, 0, 0, 100, 100, SWP_NOMOVE | SWP_NOZORDER);
     h.settle();

@@ -83,4 +83,31 @@ int combo_field_height(HWND combo) {
     return height_of(r);
 }
 
+std::optional<int> vertical_scroll_target(HWND window, WPARAM wparam, int position, int line, int page, int content) {
+    switch (LOWORD(wparam)) {
+        case SB_LINEUP:
+            return position - line;
+        case SB_LINEDOWN:
+            return position + line;
+        case SB_PAGEUP:
+            return position - page;
+        case SB_PAGEDOWN:
+            return position + page;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION: {
+            SCROLLINFO info{};
+            info.cbSize = sizeof info;
+            info.fMask = SIF_TRACKPOS;
+            GetScrollInfo(window, SB_VERT, &info);
+            return info.nTrackPos;
+        }
+        case SB_TOP:
+            return 0;
+        case SB_BOTTOM:
+            return content;
+        default:
+            return std::nullopt;
+    }
+}
+
 }  // namespace mivora

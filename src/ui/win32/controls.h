@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -27,5 +28,11 @@ void set_font(HWND control, HFONT font);
 void move_combo(HWND combo, const RECT& r, int list_height, int scroll = 0);
 // The height of a drop-down box's closed field.
 int combo_field_height(HWND combo);
+
+// Where a message of `window`'s vertical scroll bar (WM_VSCROLL's `wparam`) asks a view at
+// `position` to go: `line` pixels for an arrow, `page` for a page, the thumb's place while it is
+// dragged, 0 or `content` for the top or the bottom. The caller keeps it within range. Nothing for
+// the messages that move nothing (the end of a drag).
+std::optional<int> vertical_scroll_target(HWND window, WPARAM wparam, int position, int line, int page, int content);
 
 }  // namespace mivora

@@ -245,29 +245,11 @@ LRESULT MainWindow::handle(UINT message, WPARAM wparam, LPARAM lparam) {
             return 0;
         }
         case WM_VSCROLL: {
-            SCROLLINFO info{};
-            info.cbSize = sizeof info;
-            info.fMask = SIF_ALL;
-            GetScrollInfo(w, SB_VERT, &info);
-            switch (LOWORD(wparam)) {
-                case SB_LINEUP:
-                    scroll_to(scroll_ - m_.line);
-                    break;
-                case SB_LINEDOWN:
-                    scroll_to(scroll_ + m_.line);
-                    break;
-                case SB_PAGEUP:
-                    scroll_to(scroll_ - static_cast<int>(info.nPage));
-                    break;
-                case SB_PAGEDOWN:
-                    scroll_to(scroll_ + static_cast<int>(info.nPage));
-                    break;
-                case SB_THUMBTRACK:
-                case SB_THUMBPOSITION:
-                    scroll_to(info.nTrackPos);
-                    break;
-                default:
-                    break;
+            RECT client{};
+            GetClientRect(w, &client);
+            if (const auto to =
+                    vertical_scroll_target(w, wparam, scroll_, m_.line, height_of(client), content_height_)) {
+                scroll_to(*to);
             }
             return 0;
         }

@@ -146,39 +146,12 @@ LRESULT SettingsPane::handle(UINT message, WPARAM wparam, LPARAM lparam) {
         case WM_SIZE:
             scroll_to(position_);  // keeps the position within the new range, and lays out
             return 0;
-        case WM_VSCROLL: {
-            SCROLLINFO info{};
-            info.cbSize = sizeof info;
-            info.fMask = SIF_ALL;
-            GetScrollInfo(pane_, SB_VERT, &info);
-            switch (LOWORD(wparam)) {
-                case SB_LINEUP:
-                    scroll_units(-1);
-                    break;
-                case SB_LINEDOWN:
-                    scroll_units(1);
-                    break;
-                case SB_PAGEUP:
-                    scroll_to(position_ - visible_height());
-                    break;
-                case SB_PAGEDOWN:
-                    scroll_to(position_ + visible_height());
-                    break;
-                case SB_THUMBTRACK:
-                case SB_THUMBPOSITION:
-                    scroll_to(info.nTrackPos);
-                    break;
-                case SB_TOP:
-                    scroll_to(0);
-                    break;
-                case SB_BOTTOM:
-                    scroll_to(content_height_);
-                    break;
-                default:
-                    break;
+        case WM_VSCROLL:
+            if (const auto to =
+                    vertical_scroll_target(pane_, wparam, position_, unit(), visible_height(), content_height_)) {
+                scroll_to(*to);
             }
             return 0;
-        }
         case WM_MOUSEWHEEL:
             return 0;  // the application-wide wheel rule has scrolled already
         case WM_COMMAND:
