@@ -157,6 +157,25 @@ TEST_F(KeyboardInjection, characters_are_typed_with_the_modifiers_the_layout_nee
         }
 }
 
+TEST_F(KeyboardInjection, a_shift_level_character_while_shift_is_down_leaves_shift_down) {
+    const auto shift_down = [] { return (GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0; };
+    const auto wait_for_shift = [&](bool down) {
+        for (int n = 0; n < 200 && shift_down() != down; ++n) Sleep(10);
+        return shift_down() == down;
+    };
+    keyboard.press(Key::named(NamedKey::shift));
+    ASSERT_TRUE(wait_for_shift(true));
+    for (bool as_tap : {false, true}) {
+        SCOPED_TRACE(as_tap ? "tapped" : "pressed and released");
+        const auto seen = tap(Key::character(U'A'), 2, as_tap);
+        ASSERT_EQ(seen.size(), 2u);
+        for (const HookedKey& k : seen) EXPECT_EQ(k.vk, static_cast<DWORD>('A')) << describe(k);
+        EXPECT_TRUE(shift_down()) << "Shift went up with the character";
+    }
+    keyboard.release(Key::named(NamedKey::shift));
+    EXPECT_TRUE(wait_for_shift(false));
+}
+
 TEST_F(KeyboardInjection, releasing_a_character_never_pressed_only_lets_keys_go) {
     // The player releases after a failed press too; that must not leave a modifier down.
     keyboard.release(Key::character(U'A'));

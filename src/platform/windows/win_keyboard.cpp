@@ -54,6 +54,19 @@ bool types_by_itself(BYTE virtual_key, UINT scan, BYTE state, wchar_t unit, HKL 
     return count == 1 && typed[0] == unit;
 }
 
+// The stroke that types `c` now. A modifier that is down already, pressed earlier by Mivora or
+// held by the user's hand, applies as it is: the stroke neither presses it again nor lets it go, so
+// it is still down after the character. (Windows keeps one state per key for every keyboard, so a
+// Shift let go by Mivora would be up for the user too.)
+CharacterStroke stroke_to_type_now(char32_t c) {
+    CharacterStroke stroke = stroke_for(c, foreground_layout());
+    const auto down = [](int virtual_key) { return (GetAsyncKeyState(virtual_key) & 0x8000) != 0; };
+    if (stroke.shift && down(VK_SHIFT)) stroke.shift = false;
+    if (stroke.ctrl && down(VK_CONTROL)) stroke.ctrl = false;
+    if (stroke.alt && down(VK_MENU)) stroke.alt = false;
+    return stroke;
+}
+
 std::vector<INPUT> followed_by(std::vector<INPUT> first, const std::vector<INPUT>& then) {
     first.insert(first.end(), then.begin(), then.end());
     return first;
@@ -119,7 +132,7 @@ void WinKeyboard::press(Key key) {
         send_events(events_for(key.named_key(), false));
         return;
     }
-    const CharacterStroke stroke = stroke_for(key.character_value(), foreground_layout());
+    const CharacterStroke stroke = stroke_to_type_now(key.character_value());
     send_events(events_for(stroke, false));
     std::lock_guard lock(mutex_);
     held_[key.character_value()] = stroke;
@@ -130,7 +143,7 @@ void WinKeyboard::tap(Key key) {
         send_events(followed_by(events_for(key.named_key(), false), events_for(key.named_key(), true)));
         return;
     }
-    const CharacterStroke stroke = stroke_for(key.character_value(), foreground_layout());
+    const CharacterStroke stroke = stroke_to_type_now(key.character_value());
     {
         std::lock_guard lock(mutex_);
         held_.erase(key.character_value());

@@ -37,7 +37,7 @@ std::vector<INPUT> press_events_for(Key key);
 // (engine/held_input.h has them). A character key is translated on the foreground window's layout
 // when it is pressed, and that translation is kept until its release, which lets go of exactly what
 // the press pressed even if the layout changed in between; a character never pressed is released as
-// the layout has it now.
+// the layout has it now. A modifier the character needs that is down already is left down.
 class WinKeyboard final : public Keyboard {
 public:
     void press(Key key) override;
