@@ -48,6 +48,20 @@ protected:
         return seen;
     }
     int selected() { return static_cast<int>(SendMessageW(h.control(ids::sequence_list), LB_GETCURSEL, 0, 0)); }
+    // Makes the settings area `height` pixels tall, shorter than its content as on a small screen,
+    // and returns its scroll bar then.
+    SCROLLINFO shorten_settings_area(int height) {
+        HWND pane = h.control(ids::settings_pane);
+        RECT pane_rect{};
+        GetClientRect(pane, &pane_rect);
+        SetWindowPos(pane, nullptr, 0, 0, pane_rect.right, height, SWP_NOMOVE | SWP_NOZORDER);
+        h.settle();
+        SCROLLINFO info{};
+        info.cbSize = sizeof info;
+        info.fMask = SIF_ALL;
+        GetScrollInfo(pane, SB_VERT, &info);
+        return info;
+    }
     HWND focus() {
         return h.on_ui([] { return GetFocus(); });
     }
@@ -239,17 +253,9 @@ TEST_F(MainWindowTest, tab_moves_through_the_controls_in_the_order_of_the_layout
 }
 
 TEST_F(MainWindowTest, a_wheel_turn_over_any_control_scrolls_the_settings_area_one_unit_a_notch) {
-    // A settings area shorter than its content, as on a small screen, so that it can scroll.
-    HWND pane = h.control(ids::settings_pane);
-    RECT pane_rect{};
-    GetClientRect(pane, &pane_rect);
-    SetWindowPos(pane, nullptr, 0, 0, pane_rect.right, 120, SWP_NOMOVE | SWP_NOZORDER);
-    h.settle();
-    SCROLLINFO info{};
-    info.cbSize = sizeof info;
-    info.fMask = SIF_ALL;
-    GetScrollInfo(pane, SB_VERT, &info);
+    const SCROLLINFO info = shorten_settings_area(120);
     ASSERT_GT(info.nMax + 1, static_cast<int>(info.nPage)) << "the settings area fits; nothing to scroll";
+    HWND pane = h.control(ids::settings_pane);
     RECT visible{};
     GetClientRect(pane, &visible);
     const int unit = std::max(1, static_cast<int>(visible.bottom) / 10);
@@ -267,15 +273,8 @@ TEST_F(MainWindowTest, a_wheel_turn_over_any_control_scrolls_the_settings_area_o
 }
 
 TEST_F(MainWindowTest, the_settings_areas_scroll_bar_moves_it_by_a_unit_a_page_or_to_an_end) {
+    const SCROLLINFO info = shorten_settings_area(60);
     HWND pane = h.control(ids::settings_pane);
-    RECT pane_rect{};
-    GetClientRect(pane, &pane_rect);
-    SetWindowPos(pane, nullptr, 0, 0, pane_rect.right, 60, SWP_NOMOVE | SWP_NOZORDER);
-    h.settle();
-    SCROLLINFO info{};
-    info.cbSize = sizeof info;
-    info.fMask = SIF_ALL;
-    GetScrollInfo(pane, SB_VERT, &info);
     const int page = static_cast<int>(info.nPage);
     const int bottom = info.nMax + 1 - page;
     ASSERT_GT(bottom, 2 * page) << "too little to scroll for the table below";
