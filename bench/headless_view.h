@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/views.h"
+#include "frontend/views.h"
 
 #include <chrono>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/poster.h"
+#include "frontend/poster.h"
 
 #include <deque>
 #include <functional>

@@ -105,10 +105,10 @@ int main(int argc, char** argv) {
         }
     }
     if (view.errors > 0) return 2;
-    app.settings().cycle_delay_var.set_text(options.delay);
-    app.settings().mouse_enabled_var.set(options.mouse);
-    app.settings().mouse_pattern_var.set(options.pattern);
-    app.settings().repeat_var.set(options.repeat);
+    app.settings().cycle_delay.set_text(options.delay);
+    app.settings().mouse_enabled.set(options.mouse);
+    app.settings().mouse_pattern.set(options.pattern);
+    app.settings().repeat.set(options.repeat);
 
     app.start_hotkey_listener();
     std::printf("ready %zu\n", app.sequence().size());

@@ -5,7 +5,7 @@
 //
 // Usage: mivora_bench_stop_signal_waits [--waits N]
 #include "engine/stop_signal.h"
-#include "platform/windows/win_precise_wait.h"
+#include "platform/windows/precise_wait.h"
 
 #include <algorithm>
 #include <chrono>

@@ -2,7 +2,7 @@
 
 #include "engine/action_player.h"
 #include "model/build_info.h"
-#include "mouse/mouse_worker.h"
+#include "cursor/mouse_worker.h"
 
 namespace mivora {
 
@@ -12,8 +12,8 @@ AutoClickerApp::AutoClickerApp(Platform& platform, Poster& poster, ProblemLog& p
       poster_(poster),
       problems_(problems),
       random_(random),
-      editor_(sequence_, seq_lock_, view_),
-      run_(view_, sequence_, settings_.mouse_enabled_var,
+      editor_(sequence_, sequence_lock_, view_),
+      run_(view_, sequence_, settings_.mouse_enabled,
            {[this](auto signal) { action_worker(std::move(signal)); },
             [this](auto signal) { mouse_worker(std::move(signal)); }},
            platform.precise_wait.get(), platform.throttling.get()),
@@ -46,7 +46,7 @@ void AutoClickerApp::open_donation_page() {
 }
 
 void AutoClickerApp::action_worker(std::shared_ptr<StopSignal> signal) {
-    const PlayerContext ctx{sequence_, seq_lock_, held_.keyboard(), held_.mouse(), settings_, random_, problems_,
+    const PlayerContext ctx{sequence_, sequence_lock_, held_.keyboard(), held_.mouse(), settings_, random_, problems_,
                             [this, signal] { poster_.post([this, signal] { run_.disable_request(signal); }); }};
     mivora::action_worker(ctx, std::move(signal));
     // However the run ended, it leaves nothing held; the next run's player starts only after this.

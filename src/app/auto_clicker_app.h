@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/attached_view.h"
-#include "app/commands.h"
+#include "frontend/commands.h"
 #include "app/problem_log.h"
 #include "engine/held_input.h"
 #include "engine/hotkey_listener.h"
@@ -10,7 +10,7 @@
 #include "model/action.h"
 #include "model/settings.h"
 #include "platform/platform.h"
-#include "platform/poster.h"
+#include "frontend/poster.h"
 #include "sequence/editor.h"
 
 #include <mutex>
@@ -50,9 +50,9 @@ public:
     void shut_down();
 
     const std::vector<Action>& sequence() const { return sequence_; }
-    std::mutex& seq_lock() { return seq_lock_; }
+    std::mutex& sequence_lock() { return sequence_lock_; }
     bool enabled() const { return run_.enabled(); }
-    std::shared_ptr<StopSignal> stop_event() const { return run_.stop_event(); }
+    std::shared_ptr<StopSignal> stop_signal() const { return run_.stop_signal(); }
     std::size_t running_workers() const { return run_.running_workers(); }
 
 private:
@@ -69,7 +69,7 @@ private:
     Settings settings_;
     AttachedView view_;
     std::vector<Action> sequence_;
-    std::mutex seq_lock_;
+    std::mutex sequence_lock_;
     SequenceEditor editor_;
     RunControl run_;
     HotkeyListener hotkey_;

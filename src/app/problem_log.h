@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/diagnostics.h"
-#include "platform/poster.h"
-#include "platform/views.h"
+#include "frontend/poster.h"
+#include "frontend/views.h"
 
 #include <cstddef>
 #include <mutex>

@@ -64,7 +64,7 @@ void action_worker(const PlayerContext& ctx, std::shared_ptr<StopSignal> signal)
     std::vector<Action> snapshot;
     while (!signal->is_set()) {
         {
-            std::lock_guard lock(ctx.seq_lock);
+            std::lock_guard lock(ctx.sequence_lock);
             snapshot = ctx.sequence;
         }
         if (snapshot.empty()) {
@@ -81,10 +81,10 @@ void action_worker(const PlayerContext& ctx, std::shared_ptr<StopSignal> signal)
                 if (think > 0 && !pacer.wait(think)) break;
             }
             play(ctx, pacer, action, humanizer.humanized_dwell(action.base_duration));
-            pacer.wait(humanizer.humanized_delay(ctx.settings.cycle_delay_var.get()));
+            pacer.wait(humanizer.humanized_delay(ctx.settings.cycle_delay.get()));
         }
 
-        if (!ctx.settings.repeat_var.get()) {
+        if (!ctx.settings.repeat.get()) {
             if (!signal->is_set()) ctx.request_disable();
             return;
         }

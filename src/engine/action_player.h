@@ -18,7 +18,7 @@ namespace mivora {
 // Everything the action player reads or drives, owned by the application.
 struct PlayerContext {
     const std::vector<Action>& sequence;
-    std::mutex& seq_lock;
+    std::mutex& sequence_lock;
     Keyboard& keyboard;
     Mouse& mouse;
     const Settings& settings;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/key_listener.h"
-#include "platform/poster.h"
+#include "frontend/poster.h"
 
 #include <functional>
 #include <string>

@@ -12,8 +12,8 @@ RunControl::RunControl(RunView& view, const std::vector<Action>& sequence, const
       bodies_(std::move(workers)),
       precise_(precise),
       throttling_(throttling),
-      stop_event_(std::make_shared<StopSignal>()) {
-    stop_event_->set();  // no run is active
+      stop_signal_(std::make_shared<StopSignal>()) {
+    stop_signal_->set();  // no run is active
 }
 
 RunControl::~RunControl() {
@@ -21,9 +21,9 @@ RunControl::~RunControl() {
     workers_.join_all();
 }
 
-std::shared_ptr<StopSignal> RunControl::stop_event() const {
+std::shared_ptr<StopSignal> RunControl::stop_signal() const {
     std::lock_guard lock(signal_mutex_);
-    return stop_event_;
+    return stop_signal_;
 }
 
 void RunControl::toggle_enable() {
@@ -46,8 +46,8 @@ void RunControl::enable() {
     {
         std::lock_guard lock(signal_mutex_);
         // A run replaced without a disable would play on with nobody able to stop it.
-        stop_event_->set();
-        stop_event_ = signal;
+        stop_signal_->set();
+        stop_signal_ = signal;
     }
     // The previous run's player may still be finishing a hold when this run starts. The new player
     // waits for it on its own thread, so that the two never play at once and the UI never blocks;
@@ -74,11 +74,11 @@ void RunControl::disable() {
 
 void RunControl::stop_at_once() {
     std::lock_guard lock(signal_mutex_);
-    stop_event_->set();
+    stop_signal_->set();
 }
 
 void RunControl::disable_request(const std::shared_ptr<StopSignal>& run) {
-    if (run == stop_event()) disable();
+    if (run == stop_signal()) disable();
 }
 
 }  // namespace mivora

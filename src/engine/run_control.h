@@ -5,7 +5,7 @@
 #include "engine/stop_signal.h"
 #include "engine/worker_threads.h"
 #include "platform/throttling.h"
-#include "platform/views.h"
+#include "frontend/views.h"
 
 #include <functional>
 #include <future>
@@ -18,7 +18,7 @@ namespace mivora {
 using WorkerBody = std::function<void(std::shared_ptr<StopSignal>)>;
 
 // Starts and stops runs. A run is stopped in one way only: its stop signal is set. Its workers watch
-// that signal alone. Every member runs on the UI thread, stop_at_once and stop_event aside.
+// that signal alone. Every member runs on the UI thread, stop_at_once and stop_signal aside.
 class RunControl {
 public:
     struct Workers {
@@ -45,7 +45,7 @@ public:
     // Whether a run is active, as the window shows it.
     bool enabled() const { return ui_.enabled; }
     // The current run's signal; set when no run is active. From any thread.
-    std::shared_ptr<StopSignal> stop_event() const;
+    std::shared_ptr<StopSignal> stop_signal() const;
 
     // Shut-down: waits for every worker; a player inside a hold releases first.
     void join_workers() { workers_.join_all(); }
@@ -67,7 +67,7 @@ private:
     UiThreadState ui_;
     // Replaced by the UI thread, set from any thread: always under signal_mutex_.
     mutable std::mutex signal_mutex_;
-    std::shared_ptr<StopSignal> stop_event_;
+    std::shared_ptr<StopSignal> stop_signal_;
     WorkerThreads workers_;
 };
 

@@ -49,25 +49,25 @@ private:
 std::string default_number_text(double value);
 
 struct Settings {
-    BoolSetting mouse_enabled_var{true};
-    PatternSetting mouse_pattern_var{MousePattern::random};
-    IntSetting mouse_speed_var{15};
-    IntSetting mouse_radius_var{100};
-    NumberSetting cycle_delay_var{0.1};
-    BoolSetting repeat_var{true};
-    BoolSetting humanize_var{false};
-    DistributionSetting human_dist_var{Distribution::gaussian};
-    NumberSetting human_delay_mean_var{0.15};
-    NumberSetting human_delay_std_var{0.05};
-    NumberSetting dwell_variation_var{25.0};
-    NumberSetting thinking_mean_var{0.4};
-    NumberSetting thinking_std_var{0.15};
-    NumberSetting longtail_prob_var{3.0};
-    NumberSetting longtail_min_var{0.5};
-    NumberSetting longtail_max_var{2.0};
-    NumberSetting break_prob_var{5.0};
-    NumberSetting break_min_var{3.0};
-    NumberSetting break_max_var{8.0};
+    BoolSetting mouse_enabled{true};
+    PatternSetting mouse_pattern{MousePattern::random};
+    IntSetting mouse_speed{15};
+    IntSetting mouse_radius{100};
+    NumberSetting cycle_delay{0.1};
+    BoolSetting repeat{true};
+    BoolSetting humanize{false};
+    DistributionSetting human_dist{Distribution::gaussian};
+    NumberSetting human_delay_mean{0.15};
+    NumberSetting human_delay_std{0.05};
+    NumberSetting dwell_variation{25.0};
+    NumberSetting thinking_mean{0.4};
+    NumberSetting thinking_std{0.15};
+    NumberSetting longtail_prob{3.0};
+    NumberSetting longtail_min{0.5};
+    NumberSetting longtail_max{2.0};
+    NumberSetting break_prob{5.0};
+    NumberSetting break_min{3.0};
+    NumberSetting break_max{8.0};
 };
 
 }  // namespace mivora

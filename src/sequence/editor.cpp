@@ -7,7 +7,7 @@
 
 namespace mivora {
 
-std::optional<double> SequenceEditor::_read_duration(const std::string& text) {
+std::optional<double> SequenceEditor::read_duration(const std::string& text) {
     const auto value = parse_number(text);
     if (!value || !(*value >= 0)) {
         view_.show_error("Invalid duration", "Hold time must be a number >= 0.");
@@ -16,22 +16,22 @@ std::optional<double> SequenceEditor::_read_duration(const std::string& text) {
     return value;
 }
 
-void SequenceEditor::refresh_listbox() {
+void SequenceEditor::refresh_list() {
     view_.clear_rows();
     for (const Action& action : sequence_) view_.append_row(format_row(action));
 }
 
 void SequenceEditor::append(Action action) {
-    std::lock_guard lock(seq_lock_);
+    std::lock_guard lock(sequence_lock_);
     sequence_.push_back(std::move(action));
-    refresh_listbox();
+    refresh_list();
     view_.select_row(sequence_.size() - 1);
 }
 
 void SequenceEditor::add_key() {
     const std::string name(trim_white_space(view_.key_name_text()));
     if (name.empty()) return;
-    const auto hold = _read_duration(view_.key_hold_text());
+    const auto hold = read_duration(view_.key_hold_text());
     if (!hold) return;
     Key key;
     try {
@@ -45,7 +45,7 @@ void SequenceEditor::add_key() {
 
 void SequenceEditor::add_click() {
     const std::string type = view_.click_type_text();
-    const auto hold = _read_duration(view_.click_hold_text());
+    const auto hold = read_duration(view_.click_hold_text());
     if (!hold) return;
     append(Action{parse_mouse_button(type), *hold, type, false});
 }
@@ -55,11 +55,11 @@ void SequenceEditor::toggle_important() {
     if (!selected || *selected >= sequence_.size()) return;
     const std::size_t i = *selected;
     {
-        std::lock_guard lock(seq_lock_);
+        std::lock_guard lock(sequence_lock_);
         Action toggled = sequence_[i];
         toggled.important = !toggled.important;
         sequence_[i] = std::move(toggled);
-        refresh_listbox();
+        refresh_list();
     }
     view_.select_row(i);
 }
@@ -67,22 +67,22 @@ void SequenceEditor::toggle_important() {
 void SequenceEditor::remove_action() {
     const auto selected = view_.selected_row();
     if (!selected || *selected >= sequence_.size()) return;
-    std::lock_guard lock(seq_lock_);
+    std::lock_guard lock(sequence_lock_);
     sequence_.erase(sequence_.begin() + static_cast<std::ptrdiff_t>(*selected));
-    refresh_listbox();
+    refresh_list();
 }
 
 void SequenceEditor::clear_sequence() {
-    std::lock_guard lock(seq_lock_);
+    std::lock_guard lock(sequence_lock_);
     sequence_.clear();
     view_.clear_rows();
 }
 
 void SequenceEditor::swap_and_select(std::size_t a, std::size_t b, std::size_t select) {
     {
-        std::lock_guard lock(seq_lock_);
+        std::lock_guard lock(sequence_lock_);
         std::swap(sequence_[a], sequence_[b]);
-        refresh_listbox();
+        refresh_list();
     }
     view_.select_row(select);
 }

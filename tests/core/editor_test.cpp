@@ -15,8 +15,8 @@ using test::FakeView;
 
 class Editor : public ::testing::Test {
 protected:
-    Editor() { view.watched_lock = &seq_lock; }
-    ~Editor() override { EXPECT_EQ(view.dialogs_under_lock, 0) << "a dialog was shown while seq_lock was held"; }
+    Editor() { view.watched_lock = &sequence_lock; }
+    ~Editor() override { EXPECT_EQ(view.dialogs_under_lock, 0) << "a dialog was shown while sequence_lock was held"; }
 
     void add_key(const std::string& name, const std::string& hold = "0.1") {
         view.key_name = name;
@@ -35,9 +35,9 @@ protected:
     }
 
     std::vector<Action> sequence;
-    std::mutex seq_lock;
+    std::mutex sequence_lock;
     FakeView view;
-    SequenceEditor editor{sequence, seq_lock, view};
+    SequenceEditor editor{sequence, sequence_lock, view};
 };
 
 TEST_F(Editor, initial_inputs_add_the_default_key_and_click_rows) {
@@ -197,7 +197,7 @@ TEST_F(Editor, a_concurrent_copy_never_sees_half_a_command) {
     std::atomic<int> torn{0};
     std::thread reader([&] {
         while (!done) {
-            std::lock_guard lock(seq_lock);
+            std::lock_guard lock(sequence_lock);
             std::string seen;
             for (const auto& a : sequence) seen += a.name;
             std::string sorted = seen;

@@ -1,5 +1,5 @@
-#include "mouse/mouse_worker.h"
-#include "mouse/patterns.h"
+#include "cursor/mouse_worker.h"
+#include "cursor/patterns.h"
 #include "test_clocks.h"
 #include "test_support.h"
 
@@ -129,13 +129,13 @@ protected:
 };
 
 TEST_F(MouseWorker, keeps_the_center_and_each_pattern_counter_across_pattern_changes) {
-    settings.mouse_pattern_var.set(MousePattern::square);
-    settings.mouse_speed_var.set(10);
+    settings.mouse_pattern.set(MousePattern::square);
+    settings.mouse_speed.set(10);
     start();
     ASSERT_TRUE(wait_moves(2));
-    settings.mouse_pattern_var.set(MousePattern::circle);
+    settings.mouse_pattern.set(MousePattern::circle);
     ASSERT_TRUE(wait_moves(4));
-    settings.mouse_pattern_var.set(MousePattern::square);
+    settings.mouse_pattern.set(MousePattern::square);
     ASSERT_TRUE(wait_moves(7));
     stop();
 
@@ -161,8 +161,8 @@ TEST(MouseWorkerMonitors, the_random_walk_stays_on_the_monitor_the_run_started_o
     fake::FakePlatform fake{{Rect{0, 0, 1280, 1024}, Rect{-1920, 0, 1920, 1080}}};
     fake.mouse->set_position({-5, 1075});  // the bottom-right corner of the left monitor
     Settings settings;
-    settings.mouse_pattern_var.set(MousePattern::random);
-    settings.mouse_speed_var.set(100);
+    settings.mouse_pattern.set(MousePattern::random);
+    settings.mouse_speed.set(100);
     Random random{7};
     test::SyncedOut out_buf;
     std::ostream out{&out_buf};
@@ -182,12 +182,12 @@ TEST(MouseWorkerMonitors, the_random_walk_stays_on_the_monitor_the_run_started_o
 }
 
 TEST_F(MouseWorker, none_holds_still_and_resumes_when_switched_back) {
-    settings.mouse_pattern_var.set(MousePattern::none);
+    settings.mouse_pattern.set(MousePattern::none);
     start();
     ASSERT_TRUE(clock.wait_for_waits(2, std::chrono::duration_cast<std::chrono::milliseconds>(test::patience)))
         << "the worker never went round its idle loop";
     EXPECT_TRUE(moves().empty());
-    settings.mouse_pattern_var.set(MousePattern::random);
+    settings.mouse_pattern.set(MousePattern::random);
     EXPECT_TRUE(wait_moves(1));
 }
 

@@ -90,8 +90,8 @@ class AppProblems : public test::AppFixture {};
 TEST_F(AppProblems, a_failing_press_reaches_standard_output_and_the_status_line) {
     fake.keyboard->fail_presses_of(Key::character(U'x'), "refused by the server");
     add_key("x", "0");
-    app.settings().repeat_var.set(false);
-    app.settings().mouse_enabled_var.set(false);
+    app.settings().repeat.set(false);
+    app.settings().mouse_enabled.set(false);
     app.toggle_enable();
     ASSERT_TRUE(pump_until([this] { return !app.enabled() && !view.problems.empty(); }));
     EXPECT_EQ(out_buf.text(), "Action error (x): refused by the server\n");

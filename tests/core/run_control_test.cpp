@@ -10,7 +10,7 @@ using test::Dialog;
 class RunControlTest : public test::AppFixture {};
 
 TEST_F(RunControlTest, nothing_to_do_without_actions_or_mouse_emulation) {
-    app.settings().mouse_enabled_var.set(false);
+    app.settings().mouse_enabled.set(false);
     app.toggle_enable();
     EXPECT_EQ(view.warnings, (std::vector<Dialog>{
                                  {"Nothing to do", "Add keys/clicks to the sequence or enable mouse movement."}}));
@@ -21,13 +21,13 @@ TEST_F(RunControlTest, nothing_to_do_without_actions_or_mouse_emulation) {
 
 TEST_F(RunControlTest, toggling_switches_the_look_and_each_run_gets_a_fresh_signal) {
     add_key("a", "0.05");
-    const auto idle_signal = app.stop_event();
+    const auto idle_signal = app.stop_signal();
     EXPECT_TRUE(idle_signal->is_set()) << "no run at start-up";
 
     app.toggle_enable();
     EXPECT_TRUE(app.enabled());
     EXPECT_EQ(view.look(), "RUNNING");
-    const auto run = app.stop_event();
+    const auto run = app.stop_signal();
     EXPECT_NE(run, idle_signal);
     EXPECT_FALSE(run->is_set());
 
@@ -43,11 +43,11 @@ TEST_F(RunControlTest, toggling_switches_the_look_and_each_run_gets_a_fresh_sign
 
 TEST_F(RunControlTest, mouse_emulation_runs_only_when_on_at_enable) {
     add_key("a", "0.01");
-    app.settings().mouse_pattern_var.set(MousePattern::circle);
-    app.settings().mouse_enabled_var.set(false);
+    app.settings().mouse_pattern.set(MousePattern::circle);
+    app.settings().mouse_enabled.set(false);
     app.enable();
     ASSERT_TRUE(pump_until([&] { return app.running_workers() == 1; }));
-    app.settings().mouse_enabled_var.set(true);  // no effect until the next enable
+    app.settings().mouse_enabled.set(true);  // no effect until the next enable
     // The run's own presses mark time: it is well under way, and still without a mouse worker.
     const auto presses_now = fake.log.count(InputEvent::Type::press);
     ASSERT_TRUE(
@@ -86,7 +86,7 @@ TEST_F(RunControlTest, f12_from_the_listener_toggles_and_other_keys_do_nothing) 
 }
 
 TEST_F(RunControlTest, f12_lets_a_hold_go_while_the_ui_thread_is_busy_and_the_ui_then_stops_the_run) {
-    app.settings().mouse_enabled_var.set(false);
+    app.settings().mouse_enabled.set(false);
     add_key("a", "inf");
     app.start_hotkey_listener();
     ASSERT_TRUE(fake.key_listener->wait_until_running(test::patience));
@@ -110,7 +110,7 @@ TEST_F(RunControlTest, f12_lets_a_hold_go_while_the_ui_thread_is_busy_and_the_ui
 }
 
 TEST_F(RunControlTest, f12_with_nothing_to_do_shows_the_warning) {
-    app.settings().mouse_enabled_var.set(false);
+    app.settings().mouse_enabled.set(false);
     app.start_hotkey_listener();
     ASSERT_TRUE(fake.key_listener->wait_until_running(test::patience));
     fake.key_listener->press(Key::named(NamedKey::f12));
@@ -130,8 +130,8 @@ TEST_F(RunControlTest, a_listener_that_cannot_watch_f12_says_why_and_the_enable_
 }
 
 TEST_F(RunControlTest, power_throttling_is_opted_out_of_exactly_while_a_run_is_active) {
-    app.settings().mouse_enabled_var.set(false);
-    app.settings().repeat_var.set(false);
+    app.settings().mouse_enabled.set(false);
+    app.settings().repeat.set(false);
     add_key("a", "0");
     EXPECT_FALSE(fake.throttling->opted_out);
 
@@ -154,7 +154,7 @@ TEST_F(RunControlTest, power_throttling_is_opted_out_of_exactly_while_a_run_is_a
 }
 
 TEST_F(RunControlTest, closing_during_a_hold_releases_the_key_before_shut_down_returns) {
-    app.settings().mouse_enabled_var.set(false);
+    app.settings().mouse_enabled.set(false);
     add_key("a", "inf");
     view.click_hold = "inf";
     app.add_click();

@@ -7,13 +7,13 @@ namespace {
 
 TEST(Settings, start_at_their_defaults) {
     const Settings s;
-    EXPECT_TRUE(s.mouse_enabled_var.get());
-    EXPECT_EQ(s.mouse_pattern_var.get(), MousePattern::random);
-    EXPECT_EQ(s.mouse_speed_var.get(), 15);
-    EXPECT_EQ(s.mouse_radius_var.get(), 100);
-    EXPECT_TRUE(s.repeat_var.get());
-    EXPECT_FALSE(s.humanize_var.get());
-    EXPECT_EQ(s.human_dist_var.get(), Distribution::gaussian);
+    EXPECT_TRUE(s.mouse_enabled.get());
+    EXPECT_EQ(s.mouse_pattern.get(), MousePattern::random);
+    EXPECT_EQ(s.mouse_speed.get(), 15);
+    EXPECT_EQ(s.mouse_radius.get(), 100);
+    EXPECT_TRUE(s.repeat.get());
+    EXPECT_FALSE(s.humanize.get());
+    EXPECT_EQ(s.human_dist.get(), Distribution::gaussian);
 
     struct Number {
         const NumberSetting& setting;
@@ -21,12 +21,12 @@ TEST(Settings, start_at_their_defaults) {
         const char* text;
     };
     const Number numbers[] = {
-        {s.cycle_delay_var, 0.1, "0.1"},         {s.human_delay_mean_var, 0.15, "0.15"},
-        {s.human_delay_std_var, 0.05, "0.05"},   {s.dwell_variation_var, 25.0, "25.0"},
-        {s.thinking_mean_var, 0.4, "0.4"},       {s.thinking_std_var, 0.15, "0.15"},
-        {s.longtail_prob_var, 3.0, "3.0"},       {s.longtail_min_var, 0.5, "0.5"},
-        {s.longtail_max_var, 2.0, "2.0"},        {s.break_prob_var, 5.0, "5.0"},
-        {s.break_min_var, 3.0, "3.0"},           {s.break_max_var, 8.0, "8.0"},
+        {s.cycle_delay, 0.1, "0.1"},         {s.human_delay_mean, 0.15, "0.15"},
+        {s.human_delay_std, 0.05, "0.05"},   {s.dwell_variation, 25.0, "25.0"},
+        {s.thinking_mean, 0.4, "0.4"},       {s.thinking_std, 0.15, "0.15"},
+        {s.longtail_prob, 3.0, "3.0"},       {s.longtail_min, 0.5, "0.5"},
+        {s.longtail_max, 2.0, "2.0"},        {s.break_prob, 5.0, "5.0"},
+        {s.break_min, 3.0, "3.0"},           {s.break_max, 8.0, "8.0"},
     };
     for (const auto& n : numbers) {
         EXPECT_EQ(n.setting.get(), n.value) << n.text;

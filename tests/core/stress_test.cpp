@@ -137,7 +137,7 @@ constexpr auto storm_patience = 300s;
 
 class Stress : public ::testing::Test {
 protected:
-    // No view.watched_lock here: its probe cannot tell the UI thread's hold of seq_lock from the
+    // No view.watched_lock here: its probe cannot tell the UI thread's hold of sequence_lock from the
     // player's copy, which a playing run makes all the time. The editor tests check it.
     Stress() { app.attach(view); }
     ~Stress() override {
@@ -187,8 +187,8 @@ TEST_F(Stress, a_thousand_quick_f12_toggles_with_repeat_off_never_play_two_runs_
     add_key("b", "0.002");
     view.click_hold = "0.001";
     app.add_click();
-    app.settings().cycle_delay_var.set_text("0");
-    app.settings().repeat_var.set(false);
+    app.settings().cycle_delay.set_text("0");
+    app.settings().repeat.set(false);
     app.start_hotkey_listener();
 
     // The presses arrive while the UI thread runs the toggles they post, and while runs that
@@ -225,9 +225,9 @@ TEST_F(Stress, a_thousand_quick_f12_toggles_with_repeat_off_never_play_two_runs_
 }
 
 TEST_F(Stress, ten_thousand_editor_commands_while_a_run_plays) {
-    app.settings().mouse_enabled_var.set(false);
+    app.settings().mouse_enabled.set(false);
     // A short delay keeps the player copying the sequence many times a second without flooding the log.
-    app.settings().cycle_delay_var.set_text("0.0002");
+    app.settings().cycle_delay.set_text("0.0002");
     add_key("a", "0");
     app.enable();
 

@@ -2,7 +2,7 @@
 
 #include "app/auto_clicker_app.h"
 #include "platform/fake/fake_platform.h"
-#include "platform/views.h"
+#include "frontend/views.h"
 
 #include <gtest/gtest.h>
 
@@ -127,10 +127,10 @@ private:
 class AppFixture : public ::testing::Test {
 protected:
     AppFixture() {
-        view.watched_lock = &app.seq_lock();
+        view.watched_lock = &app.sequence_lock();
         app.attach(view);
     }
-    ~AppFixture() override { EXPECT_EQ(view.dialogs_under_lock, 0) << "a dialog was shown while seq_lock was held"; }
+    ~AppFixture() override { EXPECT_EQ(view.dialogs_under_lock, 0) << "a dialog was shown while sequence_lock was held"; }
 
     // Adds a key action through the editor, as the user would.
     void add_key(const std::string& name, const std::string& hold) {

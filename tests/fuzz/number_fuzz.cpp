@@ -62,7 +62,7 @@ public:
     std::string key_name_text() override { return {}; }
     std::string key_hold_text() override { return {}; }
     std::string click_type_text() override { return {}; }
-    std::string click_hold_text() override { return {}; }
+    std::string click_hold_text() override { return hold_text; }
     void clear_rows() override {}
     void append_row(const std::string&) override {}
     std::optional<std::size_t> selected_row() override { return std::nullopt; }
@@ -72,6 +72,7 @@ public:
                    title + ": " + message);
         ++errors;
     }
+    std::string hold_text;
     int errors = 0;
 };
 
@@ -98,10 +99,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // A hold time: refused with the one dialog, or a number >= 0.
     std::vector<Action> sequence;
-    std::mutex seq_lock;
+    std::mutex sequence_lock;
     HoldEntry entry;
-    SequenceEditor editor(sequence, seq_lock, entry);
-    const auto hold = editor._read_duration(text);
+    entry.hold_text = text;
+    SequenceEditor editor(sequence, sequence_lock, entry);
+    editor.add_click();
+    const std::optional<double> hold =
+        sequence.empty() ? std::nullopt : std::optional<double>(sequence.front().base_duration);
     if (hold) {
         FUZZ_CHECK(*hold >= 0 && entry.errors == 0, printable(text));
         FUZZ_CHECK(value && same_double(*hold, *value), printable(text));

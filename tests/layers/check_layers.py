@@ -16,23 +16,24 @@ import sys
 ALLOWED = {
     "text": set(),
     "model": {"text"},
+    "frontend": {"model"},
     "platform": {"model"},
-    "platform/fake": {"platform", "model"},
+    "platform/fake": {"frontend", "platform", "model"},
     "platform/x11": {"platform", "model", "text"},
     "platform/windows": {"platform", "model", "text"},
-    "sequence": {"platform", "model", "text"},
+    "sequence": {"frontend", "platform", "model", "text"},
     "humanize": {"model"},
-    "engine": {"humanize", "platform", "model"},
-    "mouse": {"engine", "humanize", "platform", "model"},
-    "app": {"engine", "mouse", "sequence", "humanize", "platform", "model", "text"},
+    "engine": {"frontend", "humanize", "platform", "model"},
+    "cursor": {"engine", "humanize", "platform", "model"},
+    "app": {"frontend", "engine", "cursor", "sequence", "humanize", "platform", "model", "text"},
     "ui/common": {"platform", "model"},
-    "ui/qt": {"app", "ui/common", "engine", "sequence", "humanize", "platform", "model", "text"},
-    "ui/win32": {"app", "ui/common", "engine", "sequence", "humanize", "platform/windows", "platform", "model",
+    "ui/qt": {"app", "frontend", "ui/common", "engine", "sequence", "humanize", "platform", "model", "text"},
+    "ui/win32": {"app", "frontend", "ui/common", "engine", "sequence", "humanize", "platform/windows", "platform", "model",
                  "text"},
 }
 
 # Folders with no toolkit and no operating system: the standard library only.
-CORE = {"text", "model", "platform", "platform/fake", "sequence", "humanize", "engine", "mouse", "app", "ui/common"}
+CORE = {"text", "model", "frontend", "platform", "platform/fake", "sequence", "humanize", "engine", "cursor", "app", "ui/common"}
 
 STANDARD_HEADERS = set("""
 algorithm any array atomic barrier bit bitset cassert cctype cerrno cfenv cfloat charconv chrono cinttypes climits

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/platform.h"
-#include "platform/poster.h"
+#include "frontend/poster.h"
 
 #include <atomic>
 #include <chrono>

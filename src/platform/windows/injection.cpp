@@ -1,7 +1,7 @@
 #include "platform/windows/injection.h"
 
 #include "platform/windows/press_journal.h"
-#include "platform/windows/win_text.h"
+#include "platform/windows/text.h"
 
 #include <string>
 

@@ -3,13 +3,13 @@
 #include "platform/input.h"
 #include "platform/windows/console.h"
 #include "platform/windows/guardian_mode.h"
-#include "platform/windows/win_browser.h"
-#include "platform/windows/win_guardian.h"
-#include "platform/windows/win_key_listener.h"
-#include "platform/windows/win_keyboard.h"
-#include "platform/windows/win_mouse.h"
-#include "platform/windows/win_precise_wait.h"
-#include "platform/windows/win_throttling.h"
+#include "platform/windows/browser.h"
+#include "platform/windows/guardian.h"
+#include "platform/windows/key_listener.h"
+#include "platform/windows/keyboard.h"
+#include "platform/windows/mouse.h"
+#include "platform/windows/precise_wait.h"
+#include "platform/windows/throttling.h"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 
 #include "ui/common/texts.h"
 #include "ui/qt/measures.h"
-#include "ui/qt/qt_text.h"
+#include "ui/qt/text.h"
 #include "ui/qt/weighted_grid.h"
 
 #include <QDialog>

@@ -16,7 +16,7 @@ namespace mivora {
 class ValueSlider;
 
 // Widgets bound to a setting: each starts from the setting's current value and writes every change
-// straight back into it. Each is named after its setting (objectName), e.g. "cycle_delay_var".
+// straight back into it. Each is named after its setting (objectName), e.g. "cycle_delay".
 
 // An entry field `chars` average characters wide showing the setting's text ("25.0").
 QLineEdit* bound_entry(NumberSetting& setting, const char* name, int chars, QWidget* parent);

@@ -1,11 +1,11 @@
 #include "ui/qt/controls_panel.h"
 
-#include "app/commands.h"
+#include "frontend/commands.h"
 #include "ui/common/texts.h"
 #include "ui/qt/accessible_names.h"
 #include "ui/qt/bindings.h"
 #include "ui/qt/measures.h"
-#include "ui/qt/qt_text.h"
+#include "ui/qt/text.h"
 #include "ui/qt/settings_scroll_area.h"
 #include "ui/qt/value_slider.h"
 #include "ui/qt/weighted_grid.h"
@@ -63,26 +63,26 @@ QWidget* settings_area(Settings& settings, QWidget* parent) {
     auto* stack = new WeightedGrid(area);
     stack->set_column(0, 1, settings_width);
 
-    QLineEdit* delay = bound_entry(settings.cycle_delay_var, "cycle_delay_var", 12, area);
+    QLineEdit* delay = bound_entry(settings.cycle_delay, "cycle_delay", 12, area);
     stack->stack(label_for(qt_text(texts::base_delay_label), delay, area), Place::left);
     stack->stack(delay, Place::left, vertical(0, 10));
-    stack->stack(bound_check(qt_text(texts::repeat_check), settings.repeat_var, "repeat_var", area), Place::left,
+    stack->stack(bound_check(qt_text(texts::repeat_check), settings.repeat, "repeat", area), Place::left,
                  vertical(0, 16));
-    QComboBox* patterns = bound_choice(settings.mouse_pattern_var, "mouse_pattern_var", area);
+    QComboBox* patterns = bound_choice(settings.mouse_pattern, "mouse_pattern", area);
     set_char_width(patterns, 18, true);
     QLabel* pattern = label_for(qt_text(texts::pattern_label), patterns, area);
     pattern->setFont(ui_font("Segoe UI", 9, true));
     stack->stack(pattern, Place::left);
     stack->stack(patterns, Place::left, vertical(0, 10));
-    stack->stack(bound_check(qt_text(texts::emulate_mouse_check), settings.mouse_enabled_var,
-                             "mouse_enabled_var", area),
+    stack->stack(bound_check(qt_text(texts::emulate_mouse_check), settings.mouse_enabled,
+                             "mouse_enabled", area),
                  Place::left, vertical(0, 14));
     // A slider sits inside the widget that shows its value, where Qt would not find its label.
-    ValueSlider* speed = bound_slider(1, 100, 180, settings.mouse_speed_var, "mouse_speed_var", area);
+    ValueSlider* speed = bound_slider(1, 100, 180, settings.mouse_speed, "mouse_speed", area);
     stack->stack(label_for(qt_text(texts::speed_label), speed->slider(), area), Place::left);
     set_accessible_name(speed->slider(), qt_text(texts::speed_label));
     stack->stack(speed, Place::full_width, vertical(0, 10));
-    ValueSlider* radius = bound_slider(10, 300, 180, settings.mouse_radius_var, "mouse_radius_var", area);
+    ValueSlider* radius = bound_slider(10, 300, 180, settings.mouse_radius, "mouse_radius", area);
     stack->stack(label_for(qt_text(texts::radius_label), radius->slider(), area), Place::left);
     set_accessible_name(radius->slider(), qt_text(texts::radius_label));
     stack->stack(radius, Place::full_width);

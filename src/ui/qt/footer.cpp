@@ -1,10 +1,10 @@
 #include "ui/qt/footer.h"
 
-#include "app/commands.h"
+#include "frontend/commands.h"
 #include "model/build_info.h"
 #include "ui/common/texts.h"
 #include "ui/qt/measures.h"
-#include "ui/qt/qt_text.h"
+#include "ui/qt/text.h"
 #include "ui/qt/weighted_grid.h"
 
 #include <QAccessible>

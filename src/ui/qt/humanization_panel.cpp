@@ -5,7 +5,7 @@
 #include "ui/qt/accessible_names.h"
 #include "ui/qt/bindings.h"
 #include "ui/qt/measures.h"
-#include "ui/qt/qt_text.h"
+#include "ui/qt/text.h"
 #include "ui/qt/weighted_grid.h"
 
 #include <QCheckBox>
@@ -72,34 +72,34 @@ private:
 
 QGroupBox* build_humanization_panel(Settings& s, QWidget* parent) {
     auto* panel = new QGroupBox(qt_text(texts::humanization_title), parent);
-    panel->setObjectName(QStringLiteral("human_frame"));
+    panel->setObjectName(QStringLiteral("humanization_frame"));
     auto* grid = new WeightedGrid(panel);
     grid->setContentsMargins(12, 12, 12, 12);
     for (int column = 0; column < 3; ++column) grid->set_column(column, 1);
 
     QCheckBox* humanize =
-        bound_check(qt_text(texts::humanize_check), s.humanize_var, "humanize_var", panel);
+        bound_check(qt_text(texts::humanize_check), s.humanize, "humanize", panel);
     humanize->setFont(ui_font("Segoe UI", 10, true));
     grid->add(humanize, 0, 0, Place::left, vertical(0, 10), 1, 3);
 
     Group delays(texts::delays_title, panel);
-    QComboBox* distribution = bound_choice(s.human_dist_var, "human_dist_var", delays.box());
+    QComboBox* distribution = bound_choice(s.human_dist, "human_dist", delays.box());
     set_char_width(distribution, 14, false);
     delays.row(texts::distribution_label, distribution, Place::full_width, horizontal(5, 5));
-    delays.entry(texts::delay_mean_label, s.human_delay_mean_var, "human_delay_mean_var");
-    delays.entry(texts::delay_std_label, s.human_delay_std_var, "human_delay_std_var");
+    delays.entry(texts::delay_mean_label, s.human_delay_mean, "human_delay_mean");
+    delays.entry(texts::delay_std_label, s.human_delay_std, "human_delay_std");
 
     Group timing(texts::timing_title, panel);
-    timing.entry(texts::dwell_label, s.dwell_variation_var, "dwell_variation_var");
-    timing.entry(texts::think_mean_label, s.thinking_mean_var, "thinking_mean_var");
-    timing.entry(texts::think_std_label, s.thinking_std_var, "thinking_std_var");
+    timing.entry(texts::dwell_label, s.dwell_variation, "dwell_variation");
+    timing.entry(texts::think_mean_label, s.thinking_mean, "thinking_mean");
+    timing.entry(texts::think_std_label, s.thinking_std, "thinking_std");
 
     Group pauses(texts::pauses_title, panel);
-    pauses.entry(texts::longtail_chance_label, s.longtail_prob_var, "longtail_prob_var");
-    pauses.range(texts::longtail_range_label, s.longtail_min_var, "longtail_min_var", s.longtail_max_var, "longtail_max_var",
+    pauses.entry(texts::longtail_chance_label, s.longtail_prob, "longtail_prob");
+    pauses.range(texts::longtail_range_label, s.longtail_min, "longtail_min", s.longtail_max, "longtail_max",
                  "range_frame");
-    pauses.entry(texts::break_chance_label, s.break_prob_var, "break_prob_var");
-    pauses.range(texts::break_range_label, s.break_min_var, "break_min_var", s.break_max_var, "break_max_var", "break_frame");
+    pauses.entry(texts::break_chance_label, s.break_prob, "break_prob");
+    pauses.range(texts::break_range_label, s.break_min, "break_min", s.break_max, "break_max", "break_frame");
 
     int column = 0;
     for (const Group* group : {&delays, &timing, &pauses})

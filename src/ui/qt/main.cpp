@@ -7,8 +7,8 @@
 #include "ui/qt/lost_display_message.h"
 #include "ui/qt/main_window.h"
 #include "ui/qt/paint_cost.h"
-#include "ui/qt/qt_browser.h"
-#include "ui/qt/qt_poster.h"
+#include "ui/qt/browser.h"
+#include "ui/qt/poster.h"
 #include "ui/qt/quit_on_signal.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "ui/qt/main_window.h"
 
-#include "app/commands.h"
+#include "frontend/commands.h"
 #include "ui/common/texts.h"
 #include "ui/common/window_size.h"
 #include "ui/qt/about_dialog.h"
@@ -8,7 +8,7 @@
 #include "ui/qt/footer.h"
 #include "ui/qt/humanization_panel.h"
 #include "ui/qt/measures.h"
-#include "ui/qt/qt_text.h"
+#include "ui/qt/text.h"
 #include "ui/qt/sequence_panel.h"
 #include "ui/qt/settings_scroll_area.h"
 #include "ui/qt/weighted_grid.h"
@@ -91,7 +91,7 @@ MainWindow::MainWindow(Commands& commands) : commands_(commands) {
     hold_entry_ = sequence.hold_entry;
     click_combo_ = sequence.click_combo;
     click_hold_entry_ = sequence.click_hold_entry;
-    listbox_ = sequence.listbox;
+    sequence_list_ = sequence.sequence_list;
 
     const ControlsPanel controls = build_controls_panel(commands, main_frame);
     grid->add(controls.frame, 0, 1, Place::filling, vertical(5, 5));
@@ -131,23 +131,23 @@ std::string MainWindow::click_hold_text() {
 }
 
 void MainWindow::clear_rows() {
-    listbox_->clear();
+    sequence_list_->clear();
 }
 
 void MainWindow::append_row(const std::string& text) {
-    listbox_->addItem(from_std(text));
+    sequence_list_->addItem(from_std(text));
 }
 
 std::optional<std::size_t> MainWindow::selected_row() {
-    const QModelIndexList selected = listbox_->selectionModel()->selectedIndexes();
+    const QModelIndexList selected = sequence_list_->selectionModel()->selectedIndexes();
     if (selected.isEmpty()) return std::nullopt;
     return static_cast<std::size_t>(selected.first().row());
 }
 
 void MainWindow::select_row(std::size_t index) {
     // Selecting without making the row current leaves the scroll position alone.
-    const QModelIndex row = listbox_->model()->index(static_cast<int>(index), 0);
-    listbox_->selectionModel()->select(row, QItemSelectionModel::ClearAndSelect);
+    const QModelIndex row = sequence_list_->model()->index(static_cast<int>(index), 0);
+    sequence_list_->selectionModel()->select(row, QItemSelectionModel::ClearAndSelect);
 }
 
 void MainWindow::show_error(const std::string& title, const std::string& message) {

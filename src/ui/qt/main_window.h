@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/views.h"
+#include "frontend/views.h"
 #include "ui/qt/paint_cost.h"
 
 #include <QMainWindow>
@@ -56,7 +56,7 @@ private:
     QLineEdit* hold_entry_ = nullptr;
     QComboBox* click_combo_ = nullptr;
     QLineEdit* click_hold_entry_ = nullptr;
-    QListWidget* listbox_ = nullptr;
+    QListWidget* sequence_list_ = nullptr;
     QPushButton* enable_btn_ = nullptr;
     QLabel* status_label_ = nullptr;
     QLabel* problem_label_ = nullptr;

@@ -1,13 +1,13 @@
 #include "ui/qt/sequence_panel.h"
 
-#include "app/commands.h"
+#include "frontend/commands.h"
 #include "model/options.h"
 #include "sequence/key_names.h"
 #include "ui/common/texts.h"
 #include "ui/qt/accessible_names.h"
 #include "ui/qt/bindings.h"
 #include "ui/qt/measures.h"
-#include "ui/qt/qt_text.h"
+#include "ui/qt/text.h"
 #include "ui/qt/weighted_grid.h"
 
 #include <QComboBox>
@@ -69,20 +69,20 @@ QComboBox* key_name_box(QWidget* parent, Commands& commands) {
     return combo;
 }
 
-QWidget* list_area(QListWidget*& listbox, QWidget* parent) {
+QWidget* list_area(QListWidget*& sequence_list, QWidget* parent) {
     auto* frame = new QWidget(parent);
     frame->setObjectName(QStringLiteral("list_frame"));
     auto* grid = new WeightedGrid(frame);
     grid->set_column(0, 1);
     grid->set_row(0, 1);
-    listbox = new SequenceList(frame);
-    listbox->setObjectName(QStringLiteral("listbox"));
-    listbox->setSelectionMode(QAbstractItemView::SingleSelection);
-    listbox->setFont(ui_font("Consolas", 10));
-    listbox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    listbox->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    set_accessible_name(listbox, QStringLiteral("Action Sequence"));  // the panel's title; it has no label
-    grid->add(listbox, 0, 0, Place::filling);
+    sequence_list = new SequenceList(frame);
+    sequence_list->setObjectName(QStringLiteral("sequence_list"));
+    sequence_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    sequence_list->setFont(ui_font("Consolas", 10));
+    sequence_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    sequence_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    set_accessible_name(sequence_list, QStringLiteral("Action Sequence"));  // the panel's title; it has no label
+    grid->add(sequence_list, 0, 0, Place::filling);
     return frame;
 }
 
@@ -147,7 +147,7 @@ SequencePanel build_sequence_panel(Commands& commands, QWidget* parent) {
     add_click->setFixedWidth(button_width(add_click, 10));
     grid->add(add_click, 1, 4, Place::centred, horizontal(5, 0) + row1);
 
-    grid->add(list_area(panel.listbox, f), 2, 0, Place::filling, vertical(10, 10), 1, 5);
+    grid->add(list_area(panel.sequence_list, f), 2, 0, Place::filling, vertical(10, 10), 1, 5);
     grid->add(button_row(commands, f), 3, 0, Place::full_width, {}, 1, 5);
     return panel;
 }

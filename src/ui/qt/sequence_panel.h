@@ -17,7 +17,7 @@ struct SequencePanel {
     QLineEdit* hold_entry;
     QComboBox* click_combo;  // its text is click_type_var
     QLineEdit* click_hold_entry;
-    QListWidget* listbox;
+    QListWidget* sequence_list;
 };
 
 // Builds the panel, its buttons running the editor commands of `commands`.

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/commands.h"
-#include "platform/views.h"
+#include "frontend/commands.h"
+#include "frontend/views.h"
 #include "ui/win32/bindings.h"
 #include "ui/win32/fonts.h"
 #include "ui/win32/metrics.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/commands.h"
+#include "frontend/commands.h"
 #include "ui/win32/bindings.h"
 #include "ui/win32/fonts.h"
 #include "ui/win32/metrics.h"

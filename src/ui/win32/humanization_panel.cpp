@@ -21,7 +21,7 @@ constexpr int row_gap = 6;
 HumanizationPanel::HumanizationPanel(HWND parent, Router& router, Settings& s) {
     box_ = make_group(parent, ids::humanization_group, texts::humanization_title);
     humanize_ = make_check(parent, ids::humanize, texts::humanize_check, false);
-    bind_check(router, humanize_, s.humanize_var);
+    bind_check(router, humanize_, s.humanize);
 
     // Each label is made right before its control, which gives the control its accessible name.
     const auto entry = [&](Group& group, std::string_view label, int id, NumberSetting& setting) {
@@ -47,25 +47,25 @@ HumanizationPanel::HumanizationPanel(HWND parent, Router& router, Settings& s) {
     std::array<std::string_view, OptionNames<Distribution>::table.size()> names{};
     for (std::size_t i = 0; i < names.size(); ++i) names[i] = OptionNames<Distribution>::table[i].name;
     HWND distribution = make_combo(parent, ids::human_distribution, names,
-                                   static_cast<int>(option_index(s.human_dist_var.get())), false);
-    bind_choice(router, distribution, s.human_dist_var);
+                                   static_cast<int>(option_index(s.human_dist.get())), false);
+    bind_choice(router, distribution, s.human_dist);
     delays.rows.push_back({Kind::choice, distribution_label, distribution});
-    entry(delays, texts::delay_mean_label, ids::human_delay_mean, s.human_delay_mean_var);
-    entry(delays, texts::delay_std_label, ids::human_delay_std, s.human_delay_std_var);
+    entry(delays, texts::delay_mean_label, ids::human_delay_mean, s.human_delay_mean);
+    entry(delays, texts::delay_std_label, ids::human_delay_std, s.human_delay_std);
 
     Group& timing = groups_[1];
     timing.box = make_group(parent, -1, texts::timing_title);
-    entry(timing, texts::dwell_label, ids::dwell_variation, s.dwell_variation_var);
-    entry(timing, texts::think_mean_label, ids::thinking_mean, s.thinking_mean_var);
-    entry(timing, texts::think_std_label, ids::thinking_std, s.thinking_std_var);
+    entry(timing, texts::dwell_label, ids::dwell_variation, s.dwell_variation);
+    entry(timing, texts::think_mean_label, ids::thinking_mean, s.thinking_mean);
+    entry(timing, texts::think_std_label, ids::thinking_std, s.thinking_std);
 
     Group& pauses = groups_[2];
     pauses.box = make_group(parent, -1, texts::pauses_title);
-    entry(pauses, texts::longtail_chance_label, ids::longtail_prob, s.longtail_prob_var);
-    range(pauses, texts::longtail_range_label, ids::longtail_min, s.longtail_min_var, ids::longtail_max,
-          s.longtail_max_var);
-    entry(pauses, texts::break_chance_label, ids::break_prob, s.break_prob_var);
-    range(pauses, texts::break_range_label, ids::break_min, s.break_min_var, ids::break_max, s.break_max_var);
+    entry(pauses, texts::longtail_chance_label, ids::longtail_prob, s.longtail_prob);
+    range(pauses, texts::longtail_range_label, ids::longtail_min, s.longtail_min, ids::longtail_max,
+          s.longtail_max);
+    entry(pauses, texts::break_chance_label, ids::break_prob, s.break_prob);
+    range(pauses, texts::break_range_label, ids::break_min, s.break_min, ids::break_max, s.break_max);
 }
 
 void HumanizationPanel::set_fonts(const WindowFonts& fonts) {

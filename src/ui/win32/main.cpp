@@ -7,7 +7,7 @@
 #include "ui/win32/main_window.h"
 #include "ui/win32/message_loop.h"
 #include "ui/win32/wide.h"
-#include "ui/win32/win_poster.h"
+#include "ui/win32/poster.h"
 
 #include <windows.h>
 // After windows.h, which it needs.

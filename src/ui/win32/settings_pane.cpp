@@ -38,24 +38,24 @@ SettingsPane::SettingsPane(HWND parent, Settings& s) {
 
     delay_label_ = make_label(pane_, texts::base_delay_label);
     delay_ = make_edit(pane_, ids::cycle_delay, "");
-    bind_entry(router_, delay_, s.cycle_delay_var);
+    bind_entry(router_, delay_, s.cycle_delay);
     repeat_ = make_check(pane_, ids::repeat, texts::repeat_check, false);
-    bind_check(router_, repeat_, s.repeat_var);
+    bind_check(router_, repeat_, s.repeat);
     pattern_label_ = make_label(pane_, texts::pattern_label);
     const auto patterns = names_of<MousePattern>();
     pattern_ = make_combo(pane_, ids::mouse_pattern, patterns,
-                          static_cast<int>(option_index(s.mouse_pattern_var.get())), false);
-    bind_choice(router_, pattern_, s.mouse_pattern_var);
+                          static_cast<int>(option_index(s.mouse_pattern.get())), false);
+    bind_choice(router_, pattern_, s.mouse_pattern);
     emulate_ = make_check(pane_, ids::mouse_enabled, texts::emulate_mouse_check, false);
-    bind_check(router_, emulate_, s.mouse_enabled_var);
+    bind_check(router_, emulate_, s.mouse_enabled);
     speed_label_ = make_label(pane_, texts::speed_label);
     speed_ = make_trackbar(pane_, ids::mouse_speed, 1, 100, 15);
     speed_value_ = make_label(pane_, "", ids::mouse_speed_value, SS_RIGHT);
-    bind_trackbar(router_, speed_, speed_value_, s.mouse_speed_var);
+    bind_trackbar(router_, speed_, speed_value_, s.mouse_speed);
     radius_label_ = make_label(pane_, texts::radius_label);
     radius_ = make_trackbar(pane_, ids::mouse_radius, 10, 300, 100);
     radius_value_ = make_label(pane_, "", ids::mouse_radius_value, SS_RIGHT);
-    bind_trackbar(router_, radius_, radius_value_, s.mouse_radius_var);
+    bind_trackbar(router_, radius_, radius_value_, s.mouse_radius);
 }
 
 void SettingsPane::set_fonts(const WindowFonts& fonts, const Metrics& m) {

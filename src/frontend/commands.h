@@ -1,0 +1,40 @@
+#pragma once
+
+#include "model/settings.h"
+#include "frontend/views.h"
+
+namespace mivora {
+
+// Everything a front end can ask of the application. A front end's window is built with this
+// surface, binds its widgets to settings(), shows itself through attach(), and calls nothing else.
+// Every member runs on the UI thread.
+class Commands {
+public:
+    virtual ~Commands() = default;
+
+    // The "Action Sequence" panel: each reads its inputs from the attached view.
+    virtual void add_key() = 0;
+    virtual void add_click() = 0;
+    virtual void toggle_important() = 0;
+    virtual void remove_action() = 0;
+    virtual void clear_sequence() = 0;
+    virtual void move_up() = 0;
+    virtual void move_down() = 0;
+
+    // The Enable button and F12.
+    virtual void toggle_enable() = 0;
+    // The footer's link.
+    virtual void open_donation_page() = 0;
+    // The window's close request: stops any run; the window goes next.
+    virtual void on_close() = 0;
+
+    // The settings the window's widgets show and edit; the engine reads them at each use.
+    virtual Settings& settings() = 0;
+
+    // The window the core draws on from now on: its list, run look, dialogs and status line. A
+    // window attaches itself once it is whole and detaches before it goes.
+    virtual void attach(MainView& view) = 0;
+    virtual void detach(MainView& view) = 0;
+};
+
+}  // namespace mivora

@@ -1,0 +1,48 @@
+#include "platform/windows/browser.h"
+
+#include "platform/windows/text.h"
+
+#include <algorithm>
+
+#include <windows.h>
+
+#include <objbase.h>
+#include <shellapi.h>
+
+namespace mivora::win {
+namespace {
+
+// The shell may hand the address to COM-based handlers, so the calling thread needs COM; the
+// UI thread usually has it already, in which case this changes nothing.
+class ComScope {
+public:
+    ComScope() : result_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)) {}
+    ~ComScope() {
+        if (SUCCEEDED(result_)) CoUninitialize();
+    }
+    ComScope(const ComScope&) = delete;
+    ComScope& operator=(const ComScope&) = delete;
+
+private:
+    HRESULT result_;
+};
+
+}  // namespace
+
+bool is_openable_url(std::string_view url) {
+    constexpr std::string_view scheme = "https://";
+    if (url.size() <= scheme.size() || url.substr(0, scheme.size()) != scheme) return false;
+    if (url[scheme.size()] == '/') return false;
+    return std::none_of(url.begin(), url.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u <= 0x20 || u == 0x7F || c == '"';
+    });
+}
+
+void WinBrowser::open(const std::string& url) {
+    if (!is_openable_url(url)) return;
+    const ComScope com;
+    ShellExecuteW(nullptr, L"open", to_utf16(url).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+}  // namespace mivora::win

@@ -1,0 +1,518 @@
+// The native window driven with window messages from another thread, as a user's clicks and keys
+// or another program would drive it: the commands behind the controls, the dialogs they open, the
+// run look, the keyboard rules, the wheel rule and the window's size.
+#include "window_harness.h"
+
+#include "sequence/key_names.h"
+#include "ui/win32/control_ids.h"
+#include "ui/win32/wide.h"
+
+#include <gtest/gtest.h>
+
+#include <commctrl.h>
+#include <oleacc.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace mivora::test {
+namespace {
+
+using namespace std::chrono_literals;
+using Rows = std::vector<std::string>;
+
+constexpr wchar_t message_box_class[] = L"#32770";
+constexpr int message_box_text = 0xFFFF;  // the id of a message box's text
+
+class MainWindowTest : public testing::Test {
+protected:
+    void set_text(int id, const char* text) {
+        SendMessageW(h.control(id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(widen(text).c_str()));
+    }
+    void click(int id) { SendMessageW(h.control(id), BM_CLICK, 0, 0); }
+    void add_key(const char* name, const char* hold = "0.1") {
+        set_text(ids::key_combo, name);
+        set_text(ids::key_hold, hold);
+        click(ids::add_key);
+    }
+    // Clicks a button whose command opens a message box, and returns the box's title and text once
+    // it has been closed with its OK button.
+    std::pair<std::string, std::string> click_into_message_box(int id) {
+        PostMessageW(h.control(id), BM_CLICK, 0, 0);
+        HWND box = h.wait_for_dialog(message_box_class, 20s);
+        if (!box) return {};
+        std::pair<std::string, std::string> seen{text_of(box), text_of(GetDlgItem(box, message_box_text))};
+        SendMessageW(box, WM_COMMAND, IDOK, 0);
+        h.settle();
+        return seen;
+    }
+    int selected() { return static_cast<int>(SendMessageW(h.control(ids::sequence_list), LB_GETCURSEL, 0, 0)); }
+    // Makes the settings area `height` pixels tall, shorter than its content as on a small screen,
+    // and returns its scroll bar then.
+    SCROLLINFO shorten_settings_area(int height) {
+        HWND pane = h.control(ids::settings_pane);
+        RECT pane_rect{};
+        GetClientRect(pane, &pane_rect);
+        SetWindowPos(pane, nullptr, 0, 0, pane_rect.right, height, SWP_NOMOVE | SWP_NOZORDER);
+        h.settle();
+        SCROLLINFO info{};
+        info.cbSize = sizeof info;
+        info.fMask = SIF_ALL;
+        GetScrollInfo(pane, SB_VERT, &info);
+        return info;
+    }
+    HWND focus() {
+        return h.on_ui([] { return GetFocus(); });
+    }
+    // A key pressed and released on the focused control, through the window's message loop;
+    // `repeats` more presses come while it is held, as the keyboard repeats a held key.
+    void press_key(WPARAM key, int repeats = 0) {
+        const HWND target = focus();
+        PostMessageW(target, WM_KEYDOWN, key, 1);
+        for (int i = 0; i < repeats; ++i) PostMessageW(target, WM_KEYDOWN, key, 0x40000001);
+        PostMessageW(target, WM_KEYUP, key, 0xC0000001);
+        h.settle();
+    }
+    std::size_t pages_opened() {
+        return h.on_ui([&] { return h.fake().browser->opened.size(); });
+    }
+
+    WindowHarness h;
+};
+
+TEST_F(MainWindowTest, opens_with_its_title_at_1000_by_900_under_the_menu_at_96_dpi) {
+    EXPECT_EQ(text_of(h.main()), "Mivora v1.0.0");
+    EXPECT_EQ(text_of(h.control(ids::heading)), "Mivora v1.0.0");
+    ASSERT_EQ(GetDpiForWindow(h.main()), 96u) << "the test prefix runs at 96 DPI";
+    RECT client{};
+    GetClientRect(h.main(), &client);
+    EXPECT_EQ(client.right - client.left, 1000);
+    EXPECT_EQ(client.bottom - client.top, 900);
+    EXPECT_EQ(text_of(h.control(ids::key_combo)), "space");
+    EXPECT_EQ(text_of(h.control(ids::key_hold)), "0.1");
+    EXPECT_EQ(text_of(h.control(ids::click_combo)), "Left");
+    EXPECT_EQ(text_of(h.control(ids::click_hold)), "0.05");
+    EXPECT_EQ(text_of(h.control(ids::dwell_variation)), "25.0");
+    EXPECT_EQ(text_of(h.control(ids::enable_button)), "Enable (F12)");
+    EXPECT_EQ(text_of(h.control(ids::status_label)), "STOPPED");
+    EXPECT_FALSE(IsWindowVisible(h.control(ids::problem_line)));
+}
+
+TEST_F(MainWindowTest, add_buttons_append_rows_and_the_row_buttons_edit_the_selected_one) {
+    add_key("a");
+    add_key("b", "0.25");
+    SendMessageW(h.control(ids::click_combo), CB_SETCURSEL, 2, 0);
+    click(ids::add_click);
+    EXPECT_EQ(h.rows(), (Rows{"[KEY] a (0.10s)", "[KEY] b (0.25s)", "[CLICK] Middle (0.05s)"}));
+    EXPECT_EQ(selected(), 2);
+
+    click(ids::move_up);
+    EXPECT_EQ(h.rows(), (Rows{"[KEY] a (0.10s)", "[CLICK] Middle (0.05s)", "[KEY] b (0.25s)"}));
+    EXPECT_EQ(selected(), 1);
+    click(ids::toggle_important);
+    EXPECT_EQ(h.rows().at(1), "[CLICK] Middle (0.05s)  ***IMPORTANT***");
+    click(ids::move_up);
+    click(ids::move_up);  // at the top already: stays
+    EXPECT_EQ(h.rows(), (Rows{"[CLICK] Middle (0.05s)  ***IMPORTANT***", "[KEY] a (0.10s)", "[KEY] b (0.25s)"}));
+    EXPECT_EQ(selected(), 0);
+    click(ids::move_down);
+    EXPECT_EQ(selected(), 1);
+    EXPECT_EQ(h.rows().at(1), "[CLICK] Middle (0.05s)  ***IMPORTANT***");
+
+    click(ids::remove_action);
+    EXPECT_EQ(h.rows(), (Rows{"[KEY] a (0.10s)", "[KEY] b (0.25s)"}));
+    click(ids::clear_sequence);
+    EXPECT_EQ(h.rows(), Rows{});
+}
+
+TEST_F(MainWindowTest, bad_input_shows_its_error_box_and_adds_nothing) {
+    std::string unknown_key_message;
+    try {
+        parse_key("nosuchkey");
+    } catch (const KeyNameError& e) {
+        unknown_key_message = e.what();
+    }
+    ASSERT_FALSE(unknown_key_message.empty());
+
+    set_text(ids::key_combo, "nosuchkey");
+    auto [title, text] = click_into_message_box(ids::add_key);
+    EXPECT_EQ(title, "Invalid key");
+    EXPECT_EQ(text, unknown_key_message);
+
+    set_text(ids::key_combo, "a");
+    set_text(ids::key_hold, "-1");
+    std::tie(title, text) = click_into_message_box(ids::add_key);
+    EXPECT_EQ(title, "Invalid duration");
+    EXPECT_EQ(text, "Hold time must be a number >= 0.");
+    EXPECT_EQ(h.rows(), Rows{});
+    EXPECT_EQ(text_of(h.control(ids::key_hold)), "-1") << "the typed text stays for correcting";
+}
+
+TEST_F(MainWindowTest, enable_toggles_the_run_look_with_mouse_emulation_on) {
+    ASSERT_EQ(SendMessageW(h.control(ids::mouse_enabled), BM_GETCHECK, 0, 0), BST_CHECKED);
+    click(ids::enable_button);
+    EXPECT_EQ(text_of(h.control(ids::enable_button)), "Disable (F12)");
+    EXPECT_EQ(text_of(h.control(ids::status_label)), "RUNNING");
+    click(ids::enable_button);
+    EXPECT_EQ(text_of(h.control(ids::enable_button)), "Enable (F12)");
+    EXPECT_EQ(text_of(h.control(ids::status_label)), "STOPPED");
+}
+
+TEST_F(MainWindowTest, enable_with_nothing_to_do_warns_and_stays_stopped) {
+    click(ids::mouse_enabled);
+    ASSERT_FALSE(h.settings().mouse_enabled.get());
+    const auto [title, text] = click_into_message_box(ids::enable_button);
+    EXPECT_EQ(title, "Nothing to do");
+    EXPECT_EQ(text, "Add keys/clicks to the sequence or enable mouse movement.");
+    EXPECT_EQ(text_of(h.control(ids::status_label)), "STOPPED");
+}
+
+TEST_F(MainWindowTest, the_status_line_shows_the_latest_problem_from_any_thread) {
+    EXPECT_FALSE(IsWindowVisible(h.control(ids::problem_line)));
+    std::thread([&] { h.problems().warn("The mouse cannot be moved"); }).join();
+    h.settle();  // the update is posted to the UI thread before the marker
+    EXPECT_TRUE(IsWindowVisible(h.control(ids::problem_line)));
+    EXPECT_EQ(text_of(h.control(ids::problem_line)), "The mouse cannot be moved");
+    RECT line{};
+    GetWindowRect(h.control(ids::problem_line), &line);
+    EXPECT_GT(line.bottom - line.top, 0) << "the panel makes room for it";
+}
+
+TEST_F(MainWindowTest, settings_controls_write_their_settings) {
+    set_text(ids::cycle_delay, "0.5");
+    EXPECT_DOUBLE_EQ(h.settings().cycle_delay.get(), 0.5);
+    set_text(ids::break_max, "9.5");
+    EXPECT_DOUBLE_EQ(h.settings().break_max.get(), 9.5);
+    click(ids::repeat);
+    EXPECT_FALSE(h.settings().repeat.get());
+    click(ids::humanize);
+    EXPECT_TRUE(h.settings().humanize.get());
+
+    // A pick in a read-only drop-down box, as the user makes it: the box tells its parent.
+    const auto pick = [&](int id, int index) {
+        HWND combo = h.control(id);
+        SendMessageW(combo, CB_SETCURSEL, index, 0);
+        SendMessageW(GetParent(combo), WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+    };
+    pick(ids::mouse_pattern, 2);
+    EXPECT_EQ(h.settings().mouse_pattern.get(), MousePattern::square);
+    pick(ids::human_distribution, 2);
+    EXPECT_EQ(h.settings().human_dist.get(), Distribution::log_normal);
+
+    // A trackbar moved as by its keys; it cannot leave its range.
+    HWND speed = h.control(ids::mouse_speed);
+    for (const auto& [position, expected] : {std::pair{250, 100}, std::pair{-5, 1}, std::pair{42, 42}}) {
+        SendMessageW(speed, TBM_SETPOS, TRUE, position);
+        SendMessageW(GetParent(speed), WM_HSCROLL, MAKEWPARAM(TB_ENDTRACK, 0), reinterpret_cast<LPARAM>(speed));
+        EXPECT_EQ(h.settings().mouse_speed.get(), expected);
+        EXPECT_EQ(text_of(h.control(ids::mouse_speed_value)), std::to_string(expected));
+    }
+}
+
+TEST_F(MainWindowTest, return_in_the_key_box_adds_the_key_and_escape_never_closes_the_window) {
+    const auto press = [&](HWND target, WPARAM key) {
+        h.on_ui([target] { return SetFocus(target); });
+        PostMessageW(target, WM_KEYDOWN, key, 1);
+        PostMessageW(target, WM_KEYUP, key, 0xC0000001);
+        h.settle();
+    };
+    set_text(ids::key_combo, "x");
+    press(h.key_edit(), VK_RETURN);
+    EXPECT_EQ(h.rows(), (Rows{"[KEY] x (0.10s)"}));
+    press(h.control(ids::key_hold), VK_RETURN);
+    press(h.control(ids::click_hold), VK_RETURN);
+    EXPECT_EQ(h.rows(), (Rows{"[KEY] x (0.10s)"})) << "Return in a hold entry adds nothing";
+    press(h.key_edit(), VK_ESCAPE);
+    press(h.control(ids::sequence_list), VK_ESCAPE);
+    EXPECT_TRUE(IsWindowVisible(h.main()));
+}
+
+TEST_F(MainWindowTest, tab_moves_through_the_controls_in_the_order_of_the_layout) {
+    const auto focused = [&] {
+        return h.on_ui([&] {
+            HWND focus = GetFocus();
+            if (GetParent(focus) == h.control(ids::key_combo)) focus = GetParent(focus);  // the combo's edit box
+            return GetDlgCtrlID(focus);
+        });
+    };
+    h.on_ui([&] { return SetFocus(h.key_edit()); });
+    const int order[] = {ids::key_combo,          ids::key_hold,        ids::add_key,       ids::click_combo,
+                         ids::click_hold,         ids::add_click,       ids::sequence_list, ids::remove_action,
+                         ids::clear_sequence,     ids::move_up,         ids::move_down,     ids::toggle_important,
+                         ids::enable_button,      ids::cycle_delay,     ids::repeat,        ids::mouse_pattern,
+                         ids::mouse_enabled,      ids::mouse_speed,     ids::mouse_radius,  ids::humanize,
+                         ids::human_distribution, ids::human_delay_mean};
+    for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
+        ASSERT_EQ(focused(), order[i]) << "step " << i;
+        const HWND from = h.on_ui([] { return GetFocus(); });
+        PostMessageW(from, WM_KEYDOWN, VK_TAB, 1);
+        PostMessageW(from, WM_KEYUP, VK_TAB, 0xC0000001);
+    }
+    EXPECT_EQ(focused(), order[std::size(order) - 1]);
+}
+
+TEST_F(MainWindowTest, a_wheel_turn_over_any_control_scrolls_the_settings_area_one_unit_a_notch) {
+    const SCROLLINFO info = shorten_settings_area(120);
+    ASSERT_GT(info.nMax + 1, static_cast<int>(info.nPage)) << "the settings area fits; nothing to scroll";
+    HWND pane = h.control(ids::settings_pane);
+    RECT visible{};
+    GetClientRect(pane, &visible);
+    const int unit = std::max(1, static_cast<int>(visible.bottom) / 10);
+
+    const auto turn = [&](HWND over, int delta) {
+        PostMessageW(over, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(delta)), 0);
+        h.settle();
+        return GetScrollPos(pane, SB_VERT);
+    };
+    EXPECT_EQ(turn(h.control(ids::sequence_list), -120), unit);
+    EXPECT_EQ(turn(h.control(ids::heading), -240), 3 * unit);
+    EXPECT_EQ(turn(h.main(), 100), 3 * unit) << "less than a notch scrolls nothing";
+    EXPECT_EQ(turn(h.control(ids::cycle_delay), 120), 2 * unit);
+    EXPECT_EQ(turn(h.control(ids::dwell_variation), 1200), 0) << "stops at the top";
+}
+
+TEST_F(MainWindowTest, the_settings_areas_scroll_bar_moves_it_by_a_unit_a_page_or_to_an_end) {
+    const SCROLLINFO info = shorten_settings_area(60);
+    HWND pane = h.control(ids::settings_pane);
+    const int page = static_cast<int>(info.nPage);
+    const int bottom = info.nMax + 1 - page;
+    ASSERT_GT(bottom, 2 * page) << "too little to scroll for the table below";
+    const int unit = std::max(1, page / 10);
+
+    const struct {
+        WORD request;
+        int expected;
+    } steps[] = {
+        {SB_LINEDOWN, unit},
+        {SB_PAGEDOWN, unit + page},
+        {SB_ENDSCROLL, unit + page},
+        {SB_LINEUP, page},
+        {SB_PAGEUP, 0},
+        {SB_LINEUP, 0},
+        {SB_BOTTOM, bottom},
+        {SB_LINEDOWN, bottom},
+        {SB_PAGEUP, bottom - page},
+        {SB_TOP, 0},
+    };
+    for (const auto& step : steps) {
+        PostMessageW(pane, WM_VSCROLL, MAKEWPARAM(step.request, 0), 0);
+        h.settle();
+        EXPECT_EQ(GetScrollPos(pane, SB_VERT), step.expected) << "after scroll request " << step.request;
+    }
+}
+
+TEST_F(MainWindowTest, the_window_never_gets_smaller_than_its_least_size) {
+    SetWindowPos(h.main(), nullptr, 0, 0, 100, 100, SWP_NOMOVE | SWP_NOZORDER);
+    h.settle();
+    RECT client{};
+    GetClientRect(h.main(), &client);
+    EXPECT_GE(client.right, 900 - GetSystemMetrics(SM_CXVSCROLL));
+    EXPECT_GE(client.bottom, 760);
+}
+
+TEST_F(MainWindowTest, a_move_to_a_monitor_of_150_percent_rescales_fonts_and_takes_the_suggested_rectangle) {
+    const auto height_of = [](HWND window) {
+        RECT r{};
+        GetWindowRect(window, &r);
+        return r.bottom - r.top;
+    };
+    const int heading_before = height_of(h.control(ids::heading));
+    const int enable_before = height_of(h.control(ids::enable_button));
+    RECT suggested{10, 10, 10 + 1200, 10 + 1000};
+    SendMessageW(h.main(), WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+    h.settle();
+    RECT now{};
+    GetWindowRect(h.main(), &now);
+    EXPECT_EQ(now.right - now.left, 1200);
+    EXPECT_EQ(now.bottom - now.top, 1000);
+    // A font of 16 points is half as tall again: allow a pixel or two of rounding in the font.
+    EXPECT_NEAR(height_of(h.control(ids::heading)), heading_before * 3 / 2, 3);
+    EXPECT_NEAR(height_of(h.control(ids::enable_button)), enable_before * 3 / 2, 4);
+}
+
+TEST_F(MainWindowTest, each_input_follows_its_label_so_that_screen_readers_name_it_after_the_label) {
+    const struct {
+        int id;
+        const char* label;
+    } cases[] = {
+        {ids::key_combo, "Key name:"},
+        {ids::key_hold, "Hold (s):"},
+        {ids::click_combo, "Click:"},
+        {ids::click_hold, "Hold (s):"},
+        {ids::cycle_delay, "Base delay between actions (s):"},
+        {ids::mouse_pattern, "Mouse movement pattern:"},
+        {ids::mouse_speed, "Mouse speed:"},
+        {ids::mouse_radius, "Mouse radius:"},
+        {ids::human_distribution, "Distribution:"},
+        {ids::human_delay_mean, "Mean (s):"},
+        {ids::dwell_variation, "Dwell variation (%):"},
+        {ids::longtail_min, "Long-tail range (s):"},
+        {ids::break_prob, "Break chance/cycle (%):"},
+    };
+    for (const auto& c : cases) {
+        HWND before = GetWindow(h.control(c.id), GW_HWNDPREV);
+        wchar_t window_class[32]{};
+        GetClassNameW(before, window_class, 32);
+        EXPECT_EQ(lstrcmpiW(window_class, L"Static"), 0) << c.label;
+        EXPECT_EQ(text_of(before), c.label);
+    }
+}
+
+TEST_F(MainWindowTest, the_about_dialog_shows_the_agreement_read_only_and_closes) {
+    PostMessageW(h.main(), WM_COMMAND, MAKEWPARAM(ids::about_menu_entry, 0), 0);
+    HWND about = h.wait_for_dialog(ids::about_dialog_class, 20s);
+    ASSERT_NE(about, nullptr);
+    EXPECT_EQ(text_of(about), "Mivora v1.0.0 \xE2\x80\x94 End User License Agreement");
+    HWND text = GetDlgItem(about, ids::eula_text);
+    EXPECT_TRUE(GetWindowLongW(text, GWL_STYLE) & ES_READONLY);
+    const std::string agreement = text_of(text);
+    EXPECT_FALSE(agreement.empty());
+    EXPECT_NE(agreement.front(), '\r');
+    EXPECT_FALSE(IsWindowEnabled(h.main())) << "the dialog is modal";
+    SendMessageW(GetDlgItem(about, ids::eula_close), BM_CLICK, 0, 0);
+    h.settle();
+    EXPECT_FALSE(IsWindow(about));
+    EXPECT_TRUE(IsWindowEnabled(h.main()));
+}
+
+TEST_F(MainWindowTest, the_donation_link_opens_the_page_on_press) {
+    HWND link = h.control(ids::donation_link);
+    EXPECT_EQ(text_of(link).rfind("https://", 0), std::string::npos);
+    PostMessageW(link, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+    h.settle();
+    ASSERT_EQ(h.fake().browser->opened.size(), 1u);
+    EXPECT_EQ(h.fake().browser->opened[0], "https://" + text_of(link));
+}
+
+TEST_F(MainWindowTest, tab_reaches_the_donation_link_last_and_goes_on_from_it_to_the_key_name_box) {
+    HWND link = h.control(ids::donation_link);
+    EXPECT_TRUE(GetWindowLongW(link, GWL_STYLE) & WS_TABSTOP);
+    EXPECT_EQ(GetNextDlgTabItem(h.main(), h.control(ids::break_max), FALSE), link);
+    EXPECT_EQ(GetNextDlgTabItem(h.main(), link, FALSE), h.control(ids::key_combo));
+    EXPECT_EQ(GetNextDlgTabItem(h.main(), h.control(ids::key_combo), TRUE), link) << "Shift+Tab from the first";
+
+    h.on_ui([&] { return SetFocus(h.control(ids::break_max)); });
+    press_key(VK_TAB);
+    EXPECT_EQ(focus(), link);
+    press_key(VK_TAB);
+    EXPECT_EQ(focus(), h.key_edit());
+}
+
+TEST_F(MainWindowTest, return_or_space_on_the_focused_donation_link_opens_the_page_once_and_other_keys_nothing) {
+    HWND link = h.control(ids::donation_link);
+    const struct {
+        const char* keys;
+        WPARAM key;
+        int repeats;
+        std::size_t opened;
+    } cases[] = {
+        {"Return", VK_RETURN, 0, 1},    {"Space", VK_SPACE, 0, 1}, {"Return held", VK_RETURN, 5, 1},
+        {"Space held", VK_SPACE, 5, 1}, {"a letter", 'D', 0, 0},   {"Escape", VK_ESCAPE, 0, 0},
+        {"Tab", VK_TAB, 0, 0},
+    };
+    for (const auto& c : cases) {
+        h.on_ui([&] {
+            h.fake().browser->opened.clear();
+            return SetFocus(link);
+        });
+        press_key(c.key, c.repeats);
+        EXPECT_EQ(pages_opened(), c.opened) << c.keys;
+    }
+    EXPECT_TRUE(IsWindowVisible(h.main()));
+    EXPECT_TRUE(h.rows().empty()) << "Return on the link runs nothing else";
+}
+
+TEST_F(MainWindowTest, the_donation_link_shows_a_focus_rectangle_while_it_has_the_focus) {
+    HWND link = h.control(ids::donation_link);
+    // The pixels of the link's left edge that are not the window's background: the text starts a
+    // pixel in, so only a focus rectangle marks them.
+    const auto marked_edge = [&] {
+        return h.on_ui([&] {
+            UpdateWindow(link);
+            RECT r{};
+            GetClientRect(link, &r);
+            HDC dc = GetDC(link);
+            int marked = 0;
+            for (int y = 0; y < r.bottom; ++y) marked += GetPixel(dc, 0, y) != GetSysColor(COLOR_BTNFACE);
+            ReleaseDC(link, dc);
+            return marked;
+        });
+    };
+    ASSERT_EQ(marked_edge(), 0);
+    h.on_ui([&] { return SetFocus(h.control(ids::break_max)); });
+    press_key(VK_TAB);
+    ASSERT_EQ(focus(), link);
+    EXPECT_GT(marked_edge(), 0);
+    press_key(VK_TAB);
+    EXPECT_EQ(marked_edge(), 0) << "the rectangle goes with the focus";
+}
+
+// The object a screen reader gets for a window, asked for from outside the window's thread, in a
+// COM apartment of the test's own.
+class AccessibleObject {
+public:
+    explicit AccessibleObject(HWND window) {
+        CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+        found_ = AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                                            reinterpret_cast<void**>(&object_));
+    }
+    ~AccessibleObject() {
+        if (object_) object_->Release();
+        CoUninitialize();
+    }
+    AccessibleObject(const AccessibleObject&) = delete;
+    AccessibleObject& operator=(const AccessibleObject&) = delete;
+
+    IAccessible* operator->() const { return object_; }
+    explicit operator bool() const { return object_ != nullptr; }
+    HRESULT found() const { return found_; }
+
+    static VARIANT self() {
+        VARIANT child{};
+        child.vt = VT_I4;
+        child.lVal = CHILDID_SELF;
+        return child;
+    }
+    LONG role() const { return number(&IAccessible::get_accRole); }
+    LONG state() const { return number(&IAccessible::get_accState); }
+    std::string text(HRESULT (STDMETHODCALLTYPE IAccessible::*get)(VARIANT, BSTR*)) const {
+        BSTR text = nullptr;
+        if (FAILED((object_->*get)(self(), &text)) || !text) return {};
+        const std::string utf8 = narrow(std::wstring(text, SysStringLen(text)));
+        SysFreeString(text);
+        return utf8;
+    }
+
+private:
+    LONG number(HRESULT (STDMETHODCALLTYPE IAccessible::*get)(VARIANT, VARIANT*)) const {
+        VARIANT value{};
+        if (FAILED((object_->*get)(self(), &value)) || value.vt != VT_I4) return -1;
+        return value.lVal;
+    }
+
+    IAccessible* object_ = nullptr;
+    HRESULT found_ = E_FAIL;
+};
+
+TEST_F(MainWindowTest, screen_readers_see_the_donation_link_as_a_link_named_by_its_text_that_opens_the_page) {
+    HWND link = h.control(ids::donation_link);
+    const AccessibleObject object(link);
+    ASSERT_TRUE(object) << std::hex << "AccessibleObjectFromWindow: 0x" << object.found();
+    EXPECT_EQ(object.role(), ROLE_SYSTEM_LINK);
+    EXPECT_EQ(object.text(&IAccessible::get_accName), text_of(link));
+    EXPECT_TRUE(object.state() & STATE_SYSTEM_LINKED);
+    EXPECT_TRUE(object.state() & STATE_SYSTEM_FOCUSABLE);
+    EXPECT_EQ(object.text(&IAccessible::get_accDefaultAction), "Jump");
+    EXPECT_EQ(object->accDoDefaultAction(AccessibleObject::self()), S_OK);
+    h.settle();
+    ASSERT_EQ(h.fake().browser->opened.size(), 1u);
+    EXPECT_EQ(h.fake().browser->opened[0], "https://" + text_of(link));
+
+    const AccessibleObject notice(h.control(ids::notice_line));
+    ASSERT_TRUE(notice) << std::hex << "AccessibleObjectFromWindow: 0x" << notice.found();
+    EXPECT_NE(notice.role(), ROLE_SYSTEM_LINK) << "only the link is one";
+}
+
+}  // namespace
+}  // namespace mivora::test
