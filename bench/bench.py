@@ -33,8 +33,9 @@ PRECISION_CONFIGS = [(0.1, 0.1), (0.005, 0.005)]
 class Plan:
     """How much of everything: the full run, or the smoke test's short one."""
 
-    def __init__(self, quick):
+    def __init__(self, quick, wayland=True):
         self.quick = quick
+        self.wayland = wayland
         self.presses = {0.1: 8, 0.005: 40} if quick else {0.1: 300, 0.005: 1000}
         self.rate_seconds = 0.5 if quick else 2.0
         self.rate_rounds = 1 if quick else 5
@@ -64,6 +65,13 @@ class Bench:
     @staticmethod
     def log(text):
         print(f"[bench] {text}", file=sys.stderr, flush=True)
+
+    # 6. Wayland: the same key loop through the desktop portal, in a headless GNOME session.
+    def wayland(self):
+        if not self.plan.wayland:
+            return
+        import wayland
+        self.results["wayland"] = wayland.measure(self.programs.build_dir, self.plan.quick, self.work)
 
     # The floor: how late a plain thread wakes on this machine right now.
     def probe(self):
@@ -476,6 +484,7 @@ def main():
     parser.add_argument("--out", required=True, help="where BENCHMARKS.md and bench_periods.png go")
     parser.add_argument("--quick", action="store_true", help="a short run that still produces every figure")
     parser.add_argument("--check", action="store_true", help="fail unless every figure was produced")
+    parser.add_argument("--no-wayland", action="store_true", help="leave out the Wayland section")
     parser.add_argument("--report-only", metavar="RESULTS",
                         help="write the document again from a run's saved results (results.json), measuring nothing")
     args = parser.parse_args()
@@ -494,11 +503,12 @@ def main():
         if missing:
             print("bench: not built: " + ", ".join(missing), file=sys.stderr)
             return 2
-        bench = Bench(programs, Plan(args.quick), work)
+        bench = Bench(programs, Plan(args.quick, wayland=not args.no_wayland), work)
         info = machine()
         started, ticks = time.monotonic(), cpu_ticks()
         failed = False
-        for phase in (bench.probe, bench.precision, bench.rate, bench.latency, bench.cost, bench.window):
+        for phase in (bench.probe, bench.precision, bench.rate, bench.latency, bench.cost, bench.window,
+                      bench.wayland):
             try:
                 phase()
             except Exception:  # one broken phase must not hide the figures of the others

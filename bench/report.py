@@ -2,6 +2,8 @@
 
 import os
 
+import wayland
+
 TOOLS = ["Mivora", "raw XTest loop, paced", "xdotool", "pynput loop"]
 RATE_TOOLS = ["Mivora", "raw XTest loop", "raw XTest loop, flushed per event", "xdotool", "pynput loop"]
 CONFIG_NAMES = {"0.1/0.1": "0.2 s (hold 0.1, delay 0.1)", "0.005/0.005": "10 ms (hold 0.005, delay 0.005)"}
@@ -82,6 +84,8 @@ def goals(r):
     add("Window's first frame ≤ 200 ms after start (median)", frame, frame is not None and f"{frame:.0f} ms", 200.0)
     add("CPU from start until idle ≤ 0.15 s (median)", to_idle, to_idle is not None and f"{to_idle:.2f} s", 0.15)
     add("CPU per 10-pixel resize step ≤ 10 ms (median)", step, step is not None and f"{step:.1f} ms", 10.0)
+    if "wayland" in r:
+        out += wayland.goals(r["wayland"])
     return out
 
 
@@ -280,6 +284,9 @@ def markdown(r, plot_name):
         L.append(f"| {name} | {f['mapped_ms']:.0f} | {f['first_frame_ms']:.0f} | {f['cpu_to_idle_s']:.2f} | "
                  f"{f['resize_cpu_ms_per_step']:.1f} |")
     L += [""]
+
+    if "wayland" in r:
+        L += wayland.markdown(r["wayland"])
 
     if os.path.exists(NOTES):
         with open(NOTES) as f:

@@ -35,8 +35,9 @@ BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libx11-dev libxtst
 # ImageMagick's import for scripts/screenshot, and python3 for the scripts of tests/reliability.
 TEST_PACKAGES=(xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick python3)
 
-# What bench/run needs on top: the peers it measures Mivora against (xdotool is above) and the plot.
-BENCH_PACKAGES=(python3-pynput python3-matplotlib)
+# What bench/run needs on top: the peers it measures Mivora against (xdotool is above), the plot, and
+# what its Wayland witness is built with (it also needs WAYLAND_TEST_PACKAGES to run).
+BENCH_PACKAGES=(python3-pynput python3-matplotlib libwayland-dev wayland-protocols)
 
 # What the Wayland steps of scripts/test need on top: a headless GNOME session (mutter with XWayland,
 # the accessibility bus, xdg-desktop-portal with GNOME's backend, the bus-started permission store and

@@ -12,9 +12,10 @@ relative motion. It is the end-to-end test's driver and the benchmark's floor.
           sleep SECONDS
           quit
     portal_client.py loop --code C --hold H --delay D --count N
-        After the session starts: N presses of C, each held H seconds, with D seconds after each
-        release, paced against absolute deadlines on CLOCK_MONOTONIC (the next press is due one
-        period after the previous press was due). Prints "granted" first and "done" at the end.
+        After the session starts it prints "granted" and waits for a line "go" on its input; then N
+        presses of C, each held H seconds from its press, the next press due one period (H + D) after
+        the previous one was due, against absolute deadlines on CLOCK_MONOTONIC. Prints "done" at the
+        end.
 """
 
 import argparse
@@ -171,6 +172,8 @@ def main():
     say("granted")
     if args.mode == "serve":
         return serve(rd)
+    if sys.stdin.readline().strip() != "go":
+        return 0
     return loop(rd, args.code, args.hold, args.delay, args.count)
 
 
