@@ -100,6 +100,16 @@ def refocus(keeper, wev):
         wev.wait("the pointer over wev's window", lambda ev: wev_log.last_of(ev, ("enter", "leave")) == "enter", 20)
 
 
+def refocus_by_click(keeper, wev):
+    """Gives wev the keyboard focus back with a click on it, as a user would, once another window
+    took it."""
+    keeper.send("motion 1 0", "motion -1 0")
+    wev.wait("the pointer over wev's window", lambda ev: wev_log.last_of(ev, ("enter", "leave")) == "enter", 20)
+    if wev_log.last_of(wev.events(), ("focus", "unfocus")) != "focus":
+        keeper.send(f"button {BTN_LEFT} 1", f"button {BTN_LEFT} 0")
+        wev.wait("wev to have the keyboard focus", lambda ev: wev_log.last_of(ev, ("focus", "unfocus")) == "focus", 20)
+
+
 def prepare_seat(keeper, wev):
     """The headless seat has no keyboard or pointer until the first event sent creates them: a Shift
     press and a motion of nothing create both, before wev starts. Then the pointer is parked over wev's
@@ -164,8 +174,10 @@ def run(args):
             check_kill_releases(session, wev, victim, "with another portal session open")
 
             if args.mivora:
+                # pyatspi finds the accessibility bus through the session's environment.
+                os.environ.update(session.env)
                 import mivora_check
-                mivora_check.run(session, wev, keeper, args)
+                mivora_check.run(session, wev, keeper, args, check, refocus_by_click)
 
             check_kill_releases(session, wev, keeper, "as the only portal session")
         finally:

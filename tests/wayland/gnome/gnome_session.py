@@ -132,7 +132,7 @@ class GnomeSession:
 
         # 1. The session bus.
         read_fd, write_fd = os.pipe()
-        bus = self.start("dbus-daemon", ["dbus-daemon", "--session", "--nofork", "--nopidfile",
+        self.start("dbus-daemon", ["dbus-daemon", "--session", "--nofork", "--nopidfile",
                                          f"--print-address={write_fd}"], pass_fds=(write_fd,))
         os.close(write_fd)
         with os.fdopen(read_fd) as f:
