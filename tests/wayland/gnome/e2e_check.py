@@ -100,21 +100,16 @@ def refocus(keeper, wev):
         wev.wait("the pointer over wev's window", lambda ev: wev_log.last_of(ev, ("enter", "leave")) == "enter", 20)
 
 
-def refocus_by_click(keeper, wev):
-    """Gives wev the keyboard focus back with a click on it, as a user would, once another window
-    took it."""
-    keeper.send("motion 1 0", "motion -1 0")
-    wev.wait("the pointer over wev's window", lambda ev: wev_log.last_of(ev, ("enter", "leave")) == "enter", 20)
-    if wev_log.last_of(wev.events(), ("focus", "unfocus")) != "focus":
-        keeper.send(f"button {BTN_LEFT} 1", f"button {BTN_LEFT} 0")
-        wev.wait("wev to have the keyboard focus", lambda ev: wev_log.last_of(ev, ("focus", "unfocus")) == "focus", 20)
-
-
 def prepare_seat(keeper, wev):
     """The headless seat has no keyboard or pointer until the first event sent creates them: a Shift
     press and a motion of nothing create both, before wev starts. Then the pointer is parked over wev's
     window (its top left corner first, wherever it was)."""
     keeper.send(f"key {KEY_LEFTSHIFT} 1", f"key {KEY_LEFTSHIFT} 0", "motion 0 0")
+    open_wev(keeper, wev)
+
+
+def open_wev(keeper, wev):
+    """Starts wev, which takes the keyboard focus as a new window does, and parks the pointer over it."""
     wev.start()
     wev.wait("wev to take the keyboard focus", lambda ev: any(e.kind == "focus" for e in ev), 30)
     keeper.send("motion -4000 -4000", "motion 640 400")
@@ -159,7 +154,7 @@ def run(args):
         print(f"headless GNOME session: mutter on {session.WAYLAND_DISPLAY}, XWayland on {session.x_display}, "
               "portal and GNOME's backend up", flush=True)
         wev = LazyWev(session.env, os.path.join(args.work, "wev.out"))
-        clients = []
+        clients, wevs = [], [wev]
         try:
             keeper = PortalClient(session, "the first portal client")
             clients.append(keeper)
@@ -177,13 +172,20 @@ def run(args):
                 # pyatspi finds the accessibility bus through the session's environment.
                 os.environ.update(session.env)
                 import mivora_check
-                mivora_check.run(session, wev, keeper, args, check, refocus_by_click)
+
+                def fresh_wev():
+                    """A new wev on top of Mivora's window, with the focus and the pointer."""
+                    wevs.append(LazyWev(session.env, os.path.join(args.work, f"wev{len(wevs)}.out")))
+                    open_wev(keeper, wevs[-1])
+                    return wevs[-1]
+                wev = mivora_check.run(session, keeper, args, check, fresh_wev)
 
             check_kill_releases(session, wev, keeper, "as the only portal session")
         finally:
             for client in clients:
                 client.close()
-            wev.close()
+            for w in wevs:
+                w.close()
     return session.strays()
 
 
@@ -214,6 +216,9 @@ def main():
         print(f"FAILED  the headless GNOME session could not be brought up: {e}", flush=True)
         return 1
     except CheckFailed:
+        return 1
+    except TimeoutError as e:  # a wait for what wev should have received
+        print(f"FAILED  {e}", flush=True)
         return 1
     except Exception:  # noqa: BLE001 - a fault of the test itself still fails it, with its trace
         traceback.print_exc()

@@ -62,9 +62,13 @@ class GnomeSession:
         log = open(os.path.join(self.work, f"{name}.log"), "w")
         kwargs.setdefault("stdout", log)
         kwargs.setdefault("stderr", log if kwargs["stdout"] is log else subprocess.STDOUT)
-        proc = subprocess.Popen(argv, env=env or self.env, stdin=subprocess.DEVNULL, start_new_session=True,
-                                **kwargs)
-        log.close()
+        try:
+            proc = subprocess.Popen(argv, env=env or self.env, stdin=subprocess.DEVNULL, start_new_session=True,
+                                    **kwargs)
+        except OSError as e:
+            raise BringUpError(f"{name} cannot be started: {e}") from None
+        finally:
+            log.close()
         self.procs.append((name, proc))
         return proc
 

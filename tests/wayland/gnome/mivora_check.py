@@ -74,15 +74,16 @@ def has_toggle_command():
         return False
 
 
-def run(session, wev, keeper, args, check, refocus_by_click):
+def run(session, keeper, args, check, fresh_wev):
+    """Returns the wev it used, which has the focus afterwards."""
     mivora = Mivora(session, args.mivora, args.work)
     try:
         # The dialog comes when the window first shows; the user agrees.
         session.grant_consent()
         mivora.app = mivora.atspi.find_app(mivora.proc.pid)
         mivora.find("push button", "Enable (F12)")
-        # Mivora's window and the dialog took the focus; a click on wev gives it back, as a user's would.
-        refocus_by_click(keeper, wev)
+        # Mivora's window took the focus and may cover the first wev: a new one opens on top.
+        wev = fresh_wev()
 
         # 1. A key sequence: mouse emulation off, one space held 0.10 s.
         emulate = mivora.find("check box", "Emulate mouse while enabled")
@@ -154,3 +155,4 @@ def run(session, wev, keeper, args, check, refocus_by_click):
                     f"(released {release - killed_at:.0f} ms after the kill)")
     finally:
         mivora.close()
+    return wev
