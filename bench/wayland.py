@@ -78,16 +78,63 @@ def measure(build_dir, quick, work):
                 figures = _floor_run(session, witness_exe, work, hold, delay, n)
                 results["precision"].setdefault(FLOOR, {})[f"{hold}/{delay}"] = figures
                 log(f"  {FLOOR}: p99 {figures['p99']:.3f} ms, drift {figures['drift_pct']:+.4f} %")
-            results["not_measured"]["Mivora"] = mivora_reason()
+            if not os.path.isdir(os.path.join(ROOT, "src", "platform", "wayland")):
+                results["not_measured"]["Mivora"] = "this tree has no Wayland backend yet (src/platform/wayland)"
+            else:
+                for hold, delay in CONFIGS:
+                    log(f"Wayland precision {hold}/{delay}: Mivora")
+                    figures = _mivora_run(session, build_dir, witness_exe, work, hold, delay, presses[hold])
+                    results["precision"].setdefault("Mivora", {})[f"{hold}/{delay}"] = figures
+                    log(f"  Mivora: p99 {figures['p99']:.3f} ms, drift {figures['drift_pct']:+.4f} %")
         finally:
             keeper.close()
     return results
 
 
-def mivora_reason():
-    if not os.path.isdir(os.path.join(ROOT, "src", "platform", "wayland")):
-        return "this tree has no Wayland backend yet (src/platform/wayland)"
-    return "the Wayland backend's run is not wired into the benchmark yet"
+def _mivora_run(session, build_dir, witness_exe, work, hold, delay, n):
+    """The Mivora application in the session, driven over AT-SPI as a user would: consent when its
+    window first shows, mouse emulation off, one space held `hold`, `delay` between actions, repeated."""
+    saved = dict(os.environ)
+    os.environ.update(session.env)  # pyatspi finds the accessibility bus through it
+    sys.path.insert(0, os.path.join(ROOT, "tests", "accessibility"))
+    import atspi_app
+    env = dict(session.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+    with open(os.path.join(work, f"mivora-wayland-{hold}.err"), "w") as err:
+        app_proc = subprocess.Popen([os.path.join(build_dir, "mivora")], env=env, stdout=subprocess.DEVNULL,
+                                    stderr=err, stdin=subprocess.DEVNULL)
+    try:
+        session.grant_consent()
+        app = atspi_app.find_app(app_proc.pid)
+
+        def press(name):
+            atspi_app.act(atspi_app.find(app, "push button", name, timeout=20), "Press", "press")
+        emulate = atspi_app.find(app, "check box", "Emulate mouse while enabled", timeout=20)
+        atspi_app.act(emulate, "Toggle", "Press", "press")
+        atspi_app.wait_for("mouse emulation to be off", lambda: not atspi_app.checked(emulate), 10)
+        atspi_app.find(app, "text", "Key hold (s):").queryEditableText().setTextContents(f"{hold:g}")
+        atspi_app.find(app, "text", "Base delay between actions (s):").queryEditableText().setTextContents(
+            f"{delay:g}")
+        press("Add Key")
+        atspi_app.find(app, "list item", f"[KEY] {KEY} ({hold:.2f}s)")
+        # The witness opens over Mivora's window and takes the focus.
+        with Witness(witness_exe, os.path.join(work, f"wayland-witness-mivora-{hold}.log"), env=session.env) as w:
+            t0 = time.monotonic_ns()
+            press("Enable (F12)")
+            w.wait_for(lambda: w.count("kp", KEY, t0) >= n + 1, n * (hold + delay) * 3 + 30, f"{n + 1} presses")
+            press("Disable (F12)")
+            atspi_app.find(app, "label", "STOPPED")
+            events = w.stop()
+    finally:
+        app_proc.terminate()
+        try:
+            app_proc.wait(15)
+        except subprocess.TimeoutExpired:
+            app_proc.kill()
+            app_proc.wait()
+        os.environ.clear()
+        os.environ.update(saved)
+    pressed, holds = stats.presses_and_releases([e for e in events if e.t > t0], "kp", KEY)
+    return stats.period_figures(pressed[:n], holds[:n], hold, delay)
 
 
 def _floor_run(session, witness_exe, work, hold, delay, n):
