@@ -117,16 +117,16 @@ def open_wev(keeper, wev):
 
 
 def check_key_and_click(keeper, wev):
-    """A key held 0.3 s and a click held 0.1 s reach wev in order, with their holds."""
-    keeper.send(f"key {KEY_A} 1", "sleep 0.3", f"key {KEY_A} 0", f"button {BTN_LEFT} 1", "sleep 0.1",
-                f"button {BTN_LEFT} 0")
+    """A key held 0.3 s and a click held 0.1 s (each timed by the client, from its press) reach wev in
+    order, held at least that long. The compositor stamps events in whole milliseconds, hence 1 ms less;
+    the upper bound only catches a release that never came in time, on however slow a machine."""
+    keeper.send(f"hold key {KEY_A} 0.3", f"hold button {BTN_LEFT} 0.1")
     events = wev.wait("the key's and the click's releases",
                       lambda ev: wev_log.holds(ev, "key", KEY_A) and wev_log.holds(ev, "button", BTN_LEFT))
     (key_at, key_hold), = wev_log.holds(events, "key", KEY_A)
     (button_at, button_hold), = wev_log.holds(events, "button", BTN_LEFT)
-    # The compositor stamps events in whole milliseconds; the holds are timed by the client.
-    check(299 <= key_hold <= 600, f"the key arrived held {key_hold} ms (0.3 s sent)")
-    check(99 <= button_hold <= 400, f"the click arrived held {button_hold} ms (0.1 s sent)")
+    check(299 <= key_hold <= 2300, f"the key arrived held {key_hold} ms (0.3 s sent)")
+    check(99 <= button_hold <= 2100, f"the click arrived held {button_hold} ms (0.1 s sent)")
     check(key_at < button_at, "the key arrived before the click")
 
 

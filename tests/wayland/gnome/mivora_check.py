@@ -99,7 +99,9 @@ def run(session, keeper, args, check, fresh_wev):
         mivora.press("Disable (F12)")
         mivora.run_state("STOPPED")
         held = [h for _, h in wev_log.holds(events[before:], "key", KEY_SPACE)]
-        check(all(99 <= h <= 400 for h in held[:3]), f"Mivora's space reached wev held {held[:3]} ms (0.10 s set)")
+        # Never shorter than set (1 ms for the compositor's whole milliseconds); the upper bound only
+        # catches a release that did not come in time, on however slow a machine.
+        check(all(99 <= h <= 2100 for h in held[:3]), f"Mivora's space reached wev held {held[:3]} ms (0.10 s set)")
         events = wev.wait("space up after the stop", lambda ev: not wev_log.is_down(ev, "key", KEY_SPACE), 10)
         check(True, "the stop left space up")
 

@@ -9,6 +9,8 @@ relative motion. It is the end-to-end test's driver and the benchmark's floor.
           key CODE STATE        evdev key code, STATE 1 down, 0 up
           button CODE STATE     evdev button code (272: left)
           motion DX DY          relative pointer motion
+          hold key|button CODE SECONDS
+                                down, held SECONDS from the moment it was sent, then up
           sleep SECONDS
           quit
     portal_client.py loop --code C --hold H --delay D --count N
@@ -118,6 +120,11 @@ def serve(rd):
             rd.button(int(words[1]), int(words[2]))
         elif words[0] == "motion":
             rd.motion(float(words[1]), float(words[2]))
+        elif words[0] == "hold":
+            send = rd.key if words[1] == "key" else rd.button
+            send(int(words[2]), 1)
+            sleep_until(time.clock_gettime_ns(time.CLOCK_MONOTONIC) + round(float(words[3]) * 1e9))
+            send(int(words[2]), 0)
         elif words[0] == "sleep":
             time.sleep(float(words[1]))
         else:
