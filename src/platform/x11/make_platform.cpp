@@ -1,15 +1,15 @@
 #include "platform/platform.h"
 
-#include "display_loss.h"
-#include "guardian.h"
-#include "key_listener.h"
-#include "keyboard.h"
-#include "mouse.h"
-#include "problems.h"
-#include "screen.h"
-#include "session.h"
-#include "synthetic_presses.h"
-#include "wayland_session.h"
+#include "platform/x11/display_loss.h"
+#include "platform/x11/guardian.h"
+#include "platform/x11/key_listener.h"
+#include "platform/x11/keyboard.h"
+#include "platform/x11/mouse.h"
+#include "platform/x11/problems.h"
+#include "platform/x11/screen.h"
+#include "platform/x11/session.h"
+#include "platform/x11/synthetic_presses.h"
+#include "platform/x11/wayland_session.h"
 
 #include <chrono>
 #include <cstdlib>

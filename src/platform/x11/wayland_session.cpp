@@ -1,4 +1,4 @@
-#include "wayland_session.h"
+#include "platform/x11/wayland_session.h"
 
 #include <string_view>
 
