@@ -48,7 +48,7 @@ void HeldInput::RecordedMouse::move_to(Point p) {
     record_.platform_mouse_.move_to(p);
 }
 
-void HeldInput::press(Holdable what) {
+void HeldInput::press(const Input& what) {
     std::lock_guard lock(mutex_);
     if (holds(what)) return;
     report_pressing(what);
@@ -56,13 +56,13 @@ void HeldInput::press(Holdable what) {
     held_.push_back(what);
 }
 
-void HeldInput::release(Holdable what) {
+void HeldInput::release(const Input& what) {
     std::lock_guard lock(mutex_);
     const auto held = std::find(held_.begin(), held_.end(), what);
     if (held != held_.end()) let_go(held);
 }
 
-void HeldInput::tap(Holdable what) {
+void HeldInput::tap(const Input& what) {
     std::lock_guard lock(mutex_);
     // A press of a held key sends nothing, so the tap is its release alone.
     if (const auto held = std::find(held_.begin(), held_.end(), what); held != held_.end()) {
@@ -88,24 +88,24 @@ void HeldInput::release_all() {
     if (first_failure) std::rethrow_exception(first_failure);
 }
 
-std::vector<Holdable> HeldInput::held() const {
+std::vector<Input> HeldInput::held() const {
     std::lock_guard lock(mutex_);
     return held_;
 }
 
-bool HeldInput::holds(const Holdable& what) const {
+bool HeldInput::holds(const Input& what) const {
     return std::find(held_.begin(), held_.end(), what) != held_.end();
 }
 
 // Sends the release first: if it fails, the key stays held here and known to the guardian.
-void HeldInput::let_go(std::vector<Holdable>::iterator held) {
-    const Holdable what = *held;
+void HeldInput::let_go(std::vector<Input>::iterator held) {
+    const Input what = *held;
     send_release(what);
     held_.erase(held);
     report_released(what);
 }
 
-void HeldInput::send_or_let_go(const Holdable& what, void (HeldInput::*send)(const Holdable&)) {
+void HeldInput::send_or_let_go(const Input& what, void (HeldInput::*send)(const Input&)) {
     try {
         (this->*send)(what);
     } catch (...) {
@@ -118,7 +118,7 @@ void HeldInput::send_or_let_go(const Holdable& what, void (HeldInput::*send)(con
     }
 }
 
-void HeldInput::send_press(const Holdable& what) {
+void HeldInput::send_press(const Input& what) {
     if (const Key* key = std::get_if<Key>(&what)) {
         platform_keyboard_.press(*key);
     } else {
@@ -126,7 +126,7 @@ void HeldInput::send_press(const Holdable& what) {
     }
 }
 
-void HeldInput::send_release(const Holdable& what) {
+void HeldInput::send_release(const Input& what) {
     if (const Key* key = std::get_if<Key>(&what)) {
         platform_keyboard_.release(*key);
     } else {
@@ -134,7 +134,7 @@ void HeldInput::send_release(const Holdable& what) {
     }
 }
 
-void HeldInput::send_tap(const Holdable& what) {
+void HeldInput::send_tap(const Input& what) {
     if (const Key* key = std::get_if<Key>(&what)) {
         platform_keyboard_.tap(*key);
     } else {
@@ -142,12 +142,12 @@ void HeldInput::send_tap(const Holdable& what) {
     }
 }
 
-void HeldInput::report_pressing(const Holdable& what) noexcept {
+void HeldInput::report_pressing(const Input& what) noexcept {
     if (!guardian_) return;
     std::visit([this](auto target) { guardian_->pressing(target); }, what);
 }
 
-void HeldInput::report_released(const Holdable& what) noexcept {
+void HeldInput::report_released(const Input& what) noexcept {
     if (!guardian_) return;
     std::visit([this](auto target) { guardian_->released(target); }, what);
 }

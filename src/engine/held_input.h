@@ -5,13 +5,9 @@
 #include "platform/input.h"
 
 #include <mutex>
-#include <variant>
 #include <vector>
 
 namespace mivora {
-
-// A key or a button: something that can be held.
-using Holdable = std::variant<Key, MouseButton>;
 
 // The one record of what Mivora holds, over the platform's keyboard and mouse, which only send.
 // Everything that presses goes through keyboard() and mouse(); the record holds each key or button
@@ -34,6 +30,11 @@ public:
     HeldInput(const HeldInput&) = delete;
     HeldInput& operator=(const HeldInput&) = delete;
 
+    // Presses, releases or taps (a press and a release at once) a key or a button, by the rules above.
+    void press(const Input& what);
+    void release(const Input& what);
+    void tap(const Input& what);
+
     Keyboard& keyboard() { return keyboard_; }
     Mouse& mouse() { return mouse_; }
 
@@ -41,7 +42,7 @@ public:
     // InputError, leaving what failed held.
     void release_all();
     // What is held, the oldest first.
-    std::vector<Holdable> held() const;
+    std::vector<Input> held() const;
 
 private:
     class RecordedKeyboard final : public Keyboard {
@@ -68,20 +69,17 @@ private:
         HeldInput& record_;
     };
 
-    void press(Holdable what);
-    void release(Holdable what);
-    void tap(Holdable what);
     // Under the lock.
-    bool holds(const Holdable& what) const;
-    void send_press(const Holdable& what);
-    void send_release(const Holdable& what);
-    void send_tap(const Holdable& what);
+    bool holds(const Input& what) const;
+    void send_press(const Input& what);
+    void send_release(const Input& what);
+    void send_tap(const Input& what);
     // Sends `what` through `send`; when that fails, part of it may have gone out (a character's
     // Shift), so whatever did is let go before the failure is passed on.
-    void send_or_let_go(const Holdable& what, void (HeldInput::*send)(const Holdable&));
-    void let_go(std::vector<Holdable>::iterator held);
-    void report_pressing(const Holdable& what) noexcept;
-    void report_released(const Holdable& what) noexcept;
+    void send_or_let_go(const Input& what, void (HeldInput::*send)(const Input&));
+    void let_go(std::vector<Input>::iterator held);
+    void report_pressing(const Input& what) noexcept;
+    void report_released(const Input& what) noexcept;
 
     Keyboard& platform_keyboard_;
     Mouse& platform_mouse_;
@@ -91,7 +89,7 @@ private:
     RecordedMouse mouse_{*this};
     // Held across a report and its send, so the guardian's view and the record never disagree.
     mutable std::mutex mutex_;
-    std::vector<Holdable> held_;
+    std::vector<Input> held_;
 };
 
 }  // namespace mivora

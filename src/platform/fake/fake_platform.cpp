@@ -52,7 +52,7 @@ void InputLog::clear() {
     events_.clear();
 }
 
-void FakeGuardian::note(bool pressing, std::variant<Key, MouseButton> target) noexcept {
+void FakeGuardian::note(bool pressing, Input target) noexcept {
     const std::size_t sent = log_.events().size();
     std::lock_guard lock(mutex_);
     reports_.push_back({pressing, target, sent});
@@ -63,9 +63,9 @@ std::vector<FakeGuardian::Report> FakeGuardian::reports() const {
     return reports_;
 }
 
-std::vector<std::variant<Key, MouseButton>> FakeGuardian::watched() const {
+std::vector<Input> FakeGuardian::watched() const {
     std::lock_guard lock(mutex_);
-    std::vector<std::variant<Key, MouseButton>> watched;
+    std::vector<Input> watched;
     for (const Report& report : reports_) {
         const auto it = std::find(watched.begin(), watched.end(), report.target);
         if (report.pressing && it == watched.end()) watched.push_back(report.target);

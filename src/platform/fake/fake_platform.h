@@ -58,7 +58,7 @@ class FakeGuardian final : public Guardian {
 public:
     struct Report {
         bool pressing;  // else released
-        std::variant<Key, MouseButton> target;
+        Input target;
         std::size_t sent_before;  // events in the log when it was told
         friend bool operator==(const Report&, const Report&) = default;
     };
@@ -71,10 +71,10 @@ public:
 
     std::vector<Report> reports() const;
     // What it would release if Mivora died now, in the order it heard of the presses.
-    std::vector<std::variant<Key, MouseButton>> watched() const;
+    std::vector<Input> watched() const;
 
 private:
-    void note(bool pressing, std::variant<Key, MouseButton> target) noexcept;
+    void note(bool pressing, Input target) noexcept;
 
     const InputLog& log_;
     mutable std::mutex mutex_;
