@@ -26,7 +26,7 @@ Platform make_platform(Diagnostics& diagnostics) {
     x11::exit_when_the_display_is_lost();
     auto session = std::make_shared<x11::Session>(std::string{}, guardian, &diagnostics);
     if (const std::string problem = guardian->wait_until_on_watch(std::chrono::seconds(5)); !problem.empty()) {
-        diagnostics.warn("No guardian process (" + problem + "): keys held when Mivora is killed may stay down");
+        diagnostics.warn(no_guardian_warning(problem));
     }
     auto own_f12 = std::make_shared<x11::SyntheticPresses>();
     Platform platform;
