@@ -8,7 +8,7 @@ namespace mivora {
 
 AutoClickerApp::AutoClickerApp(Platform& platform, Poster& poster, ProblemLog& problems, Random& random)
     : platform_(platform),
-      held_(*platform.keyboard, *platform.mouse, platform.guardian.get(), &problems),
+      held_(*platform.keyboard, *platform.mouse, problems, platform.guardian.get()),
       poster_(poster),
       problems_(problems),
       random_(random),

@@ -1,24 +1,19 @@
 #include "engine/held_input.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <exception>
 #include <string>
 
 namespace mivora {
 
-HeldInput::HeldInput(Keyboard& keyboard, Mouse& mouse, Guardian* guardian, Diagnostics* diagnostics)
-    : platform_keyboard_(keyboard), platform_mouse_(mouse), guardian_(guardian), diagnostics_(diagnostics) {}
+HeldInput::HeldInput(Keyboard& keyboard, Mouse& mouse, Diagnostics& diagnostics, Guardian* guardian)
+    : platform_keyboard_(keyboard), platform_mouse_(mouse), diagnostics_(diagnostics), guardian_(guardian) {}
 
 HeldInput::~HeldInput() {
     try {
         release_all();
     } catch (const std::exception& e) {
-        if (diagnostics_) {
-            diagnostics_->warn(e.what());
-        } else {
-            std::fprintf(stderr, "mivora: %s\n", e.what());
-        }
+        diagnostics_.warn(e.what());
     }
 }
 

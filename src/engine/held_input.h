@@ -22,9 +22,9 @@ namespace mivora {
 // may be down. A release that fails leaves it held here, for the next release or release_all.
 class HeldInput {
 public:
-    // All of them must outlive this record; `guardian` may be null (nobody watches), and so may
-    // `diagnostics` (failures at the end go to standard error).
-    HeldInput(Keyboard& keyboard, Mouse& mouse, Guardian* guardian = nullptr, Diagnostics* diagnostics = nullptr);
+    // All of them must outlive this record; `guardian` may be null (nobody watches). A release that
+    // fails at the record's end is reported to `diagnostics`.
+    HeldInput(Keyboard& keyboard, Mouse& mouse, Diagnostics& diagnostics, Guardian* guardian = nullptr);
     // Releases whatever is still held; a failure is reported.
     ~HeldInput();
     HeldInput(const HeldInput&) = delete;
@@ -83,8 +83,8 @@ private:
 
     Keyboard& platform_keyboard_;
     Mouse& platform_mouse_;
+    Diagnostics& diagnostics_;
     Guardian* guardian_;
-    Diagnostics* diagnostics_;
     RecordedKeyboard keyboard_{*this};
     RecordedMouse mouse_{*this};
     // Held across a report and its send, so the guardian's view and the record never disagree.

@@ -12,7 +12,7 @@
 //   std::vector<Seen> settle()         what was seen since the last settle, in order; it first
 //                                      sends a marker of its own and waits for it, so that anything
 //                                      sent before has arrived (nothing is proved by waiting)
-//   bool down(Input)                whether the system has it down now
+//   bool down(Input)                   whether the system has it down now
 #include "engine/held_input.h"
 
 #include <gtest/gtest.h>
@@ -63,6 +63,13 @@ inline std::vector<Seen> tap_of(const Input& target) {
 }
 inline const std::vector<Seen> nothing;
 
+// No case may fail an input operation: the record's reports fail the test.
+class FailingDiagnostics final : public Diagnostics {
+public:
+    void input_failed(const std::string& line) override { ADD_FAILURE() << line; }
+    void warn(const std::string& text) override { ADD_FAILURE() << text; }
+};
+
 // What the cases hold: a named key, a character and a button, none of them the worlds' marker.
 inline const Input targets[] = {Key::named(NamedKey::space), Key::character(U'b'), MouseButton::right};
 
@@ -72,7 +79,7 @@ protected:
     void SetUp() override {
         world = std::make_unique<World>();
         if (const std::string why = world->unavailable(); !why.empty()) GTEST_SKIP() << why;
-        record = std::make_unique<HeldInput>(world->keyboard(), world->mouse());
+        record = std::make_unique<HeldInput>(world->keyboard(), world->mouse(), diagnostics);
         world->settle();
     }
 
@@ -88,6 +95,7 @@ protected:
     void tap(const Input& target) { record->tap(target); }
 
     std::unique_ptr<World> world;
+    FailingDiagnostics diagnostics;
     std::unique_ptr<HeldInput> record;
 };
 

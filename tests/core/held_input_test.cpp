@@ -20,7 +20,8 @@ class HeldInputTest : public ::testing::Test {
 protected:
     fake::FakePlatform fake;
     FakeGuardian& guardian = *fake.guardian;
-    HeldInput record{*fake.platform.keyboard, *fake.platform.mouse, fake.platform.guardian.get()};
+    fake::RecordingDiagnostics diagnostics;
+    HeldInput record{*fake.platform.keyboard, *fake.platform.mouse, diagnostics, fake.platform.guardian.get()};
     Keyboard& keyboard = record.keyboard();
     Mouse& mouse = record.mouse();
 };
@@ -130,8 +131,9 @@ TEST_F(HeldInputTest, release_all_tries_everything_and_then_throws_the_first_fai
 
 TEST(HeldInput, works_without_a_guardian_and_its_end_releases_what_is_held) {
     fake::FakePlatform fake;
+    fake::RecordingDiagnostics diagnostics;
     {
-        HeldInput record(*fake.platform.keyboard, *fake.platform.mouse);
+        HeldInput record(*fake.platform.keyboard, *fake.platform.mouse, diagnostics);
         record.keyboard().press(key_a);
         record.mouse().press(MouseButton::left);
         EXPECT_EQ(fake.log.held(), 2u);

@@ -132,8 +132,12 @@ TEST(KeyListener, renewing_the_hook_loses_no_press_and_reports_none_twice) {
         send_untagged_key(VK_F12, true);
         std::this_thread::sleep_for(std::chrono::milliseconds(4));
     }
-    ASSERT_TRUE(eventually([&] { return running.f12_presses >= before + taps; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // F11 after them as a marker: the hook sees presses in order, so once F11 is reported, any F12
+    // reported twice would have been counted.
+    const int others_before = running.other_presses;
+    send_untagged_key(VK_F11, false);
+    send_untagged_key(VK_F11, true);
+    ASSERT_TRUE(eventually([&] { return running.other_presses > others_before; })) << "the marker was not reported";
     EXPECT_EQ(running.f12_presses, before + taps);
     EXPECT_GT(running.listener.renewals(), renewals_before) << "no renewal happened during the presses";
     EXPECT_EQ(running.failures, 0);
