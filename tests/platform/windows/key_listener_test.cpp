@@ -32,9 +32,12 @@ public:
             returned = true;
         });
     }
-    ~RunningListener() {
+    ~RunningListener() { stop(); }
+
+    // Stops the listener and waits until run() has returned.
+    void stop() {
         listener.stop();
-        thread_.join();
+        if (thread_.joinable()) thread_.join();
     }
 
     // The hook is installed on the listener's thread some time after run() starts: tap an untagged
@@ -132,12 +135,8 @@ TEST(KeyListener, renewing_the_hook_loses_no_press_and_reports_none_twice) {
         send_untagged_key(VK_F12, true);
         std::this_thread::sleep_for(std::chrono::milliseconds(4));
     }
-    // F11 after them as a marker: the hook sees presses in order, so once F11 is reported, any F12
-    // reported twice would have been counted.
-    const int others_before = running.other_presses;
-    send_untagged_key(VK_F11, false);
-    send_untagged_key(VK_F11, true);
-    ASSERT_TRUE(eventually([&] { return running.other_presses > others_before; })) << "the marker was not reported";
+    // Once run() has returned, every hook call has finished: a press reported twice has been counted.
+    running.stop();
     EXPECT_EQ(running.f12_presses, before + taps);
     EXPECT_GT(running.listener.renewals(), renewals_before) << "no renewal happened during the presses";
     EXPECT_EQ(running.failures, 0);
