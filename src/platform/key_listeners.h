@@ -20,6 +20,9 @@ public:
              const std::function<void(const std::string&)>& on_failure) override;
     void stop() override;
 
+    // The listeners, in the order given.
+    const std::vector<std::unique_ptr<KeyListener>>& parts() const { return listeners_; }
+
 private:
     std::vector<std::unique_ptr<KeyListener>> listeners_;
     std::mutex mutex_;

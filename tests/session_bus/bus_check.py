@@ -195,11 +195,11 @@ def shortcut_case(mivora, work, answer):
             toggle(mivora, "--toggle")
             session.status("STOPPED")
         if answer != "bound":
-            lines = session.errors()
+            lines = [line for line in session.errors() if line.startswith("mivora: ")]
             check(lines[:1] == ["mivora: " + UNBOUND] and not any("shortcut (" in line for line in lines),
                   f"F12 is said to work in X11 windows and through mivora --toggle ({lines})")
             check(atspi_app.find(session.app, "label", lines[-1][len("mivora: "):]) is not None,
-                  "the status line shows the latest of those lines")
+                  "the status line shows the latest of Mivora's lines")
     except atspi_app.AtspiError as e:
         check(False, str(e))
     finally:
