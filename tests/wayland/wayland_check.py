@@ -20,8 +20,8 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 
 import atspi_app  # noqa: E402
 
-NOTICE = ("Wayland session: Mivora runs through XWayland. Its keys and clicks reach only X11 programs, and F12 is "
-          "heard only while an X11 window has the focus.")
+NOTICE = ("Wayland session: Mivora runs through XWayland. Its keys and clicks reach only X11 programs. F12 is heard in "
+          "X11 windows; elsewhere, bind a key to the command mivora --toggle.")
 
 
 class Probe:

@@ -11,6 +11,9 @@
 #include "platform/x11/synthetic_presses.h"
 #include "platform/x11/wayland_session.h"
 
+#include "platform/key_listeners.h"
+#include "platform/session_bus/bus_key_listener.h"
+
 #include <chrono>
 #include <cstdlib>
 
@@ -34,12 +37,25 @@ Platform make_platform(Diagnostics& diagnostics) {
     platform.keyboard = std::make_unique<x11::X11Keyboard>(session, own_f12);
     platform.mouse = std::make_unique<x11::X11Mouse>(session);
     platform.screen = std::make_unique<x11::X11Screen>(session);
-    platform.key_listener = std::make_unique<x11::X11KeyListener>(own_f12, session->display.name());
     platform.throttling = std::make_unique<NoThrottling>();
+    // F12 from the session bus too: `mivora --toggle` everywhere, and in a Wayland session the
+    // desktop's global shortcut, which reaches Mivora when no X11 window has the focus.
+    bus::BusKeyListener::Options bus_f12;
     if (x11::is_wayland_session(std::getenv("WAYLAND_DISPLAY"), std::getenv("XDG_SESSION_TYPE"))) {
         diagnostics.warn(x11::xwayland_notice());
         platform.window_system = WindowSystem::x11;
+        bus_f12.desktop_shortcut = true;
+        bus_f12.shortcut_bound = [&diagnostics](const std::string& trigger) {
+            diagnostics.warn(x11::xwayland_notice(x11::f12_notice(trigger)));
+        };
+        bus_f12.shortcut_unbound = [&diagnostics] {
+            diagnostics.warn("The desktop removed Mivora's shortcut. " + x11::f12_notice(std::nullopt));
+        };
     }
+    std::vector<std::unique_ptr<KeyListener>> listeners;
+    listeners.push_back(std::make_unique<x11::X11KeyListener>(own_f12, session->display.name()));
+    listeners.push_back(std::make_unique<bus::BusKeyListener>(diagnostics, std::move(bus_f12)));
+    platform.key_listener = std::make_unique<KeyListeners>(std::move(listeners));
     return platform;
 }
 
