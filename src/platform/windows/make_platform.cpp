@@ -26,7 +26,7 @@ Platform make_platform(Diagnostics& diagnostics) {
     std::string problem;
     auto guardian = win::Guardian::start(problem);
     if (!guardian) {
-        diagnostics.warn("No guardian process (" + problem + "): keys held when Mivora is killed may stay down");
+        diagnostics.warn(no_guardian_warning(problem));
     }
     Platform platform;
     platform.guardian = guardian;
