@@ -17,7 +17,10 @@
 // 0; any ending leaves no guardian behind.
 //
 //   mivora_random_stops.exe [--stops N] [--seed S] [--kinds f12,close,...] [--max-hold S]
-//                           [--max-wait S] [--verbose]
+//                           [--max-wait S] [--report FILE] [--verbose]
+//
+// The failures and the figures go to standard output and, with --report, to FILE as well: under
+// wine the processes it starts share its standard streams, and a crash's backtrace can bury them.
 //
 // Exit status: 0 when every stop left nothing down, 1 otherwise, 2 when the harness itself failed.
 #include "../hook_recorder.h"
@@ -71,8 +74,34 @@ struct Options {
     std::vector<std::string> kinds = all_kinds;
     double max_hold = 3.0;
     double max_wait = 3.0;
+    std::string report;
     bool verbose = false;
 };
+
+// Standard output, and the report file when there is one.
+class Output {
+public:
+    void open(const std::string& path) {
+        file_ = std::fopen(path.c_str(), "w");
+        if (file_ == nullptr) throw std::invalid_argument("cannot write " + path);
+    }
+    ~Output() {
+        if (file_ != nullptr) std::fclose(file_);
+    }
+    void line(const std::string& text) {
+        std::printf("%s\n", text.c_str());
+        std::fflush(stdout);
+        if (file_ != nullptr) {
+            std::fprintf(file_, "%s\n", text.c_str());
+            std::fflush(file_);
+        }
+    }
+
+private:
+    std::FILE* file_ = nullptr;
+};
+
+Output output;
 
 struct Action {
     bool key;
@@ -234,9 +263,8 @@ public:
     void session() { ++sessions_; }
     void fail(const std::string& kind, const std::vector<Action>& actions, const std::string& what) {
         ++failures_;
-        std::printf("  FAIL stop %d (%s, sequence %s): %s\n", total_, kind.c_str(), describe(actions).c_str(),
-                    what.c_str());
-        std::fflush(stdout);
+        output.line("  FAIL stop " + std::to_string(total_) + " (" + kind + ", sequence " + describe(actions) +
+                    "): " + what);
     }
     bool failed() const { return failures_ > 0; }
 
@@ -319,8 +347,7 @@ private:
             ended = stop(mivora, window, tracker, guardian, actions);
         }
         if (options_.verbose) {
-            std::printf("session %s: %d stops so far\n", describe(actions).c_str(), tally_.total());
-            std::fflush(stdout);
+            output.line("session " + describe(actions) + ": " + std::to_string(tally_.total()) + " stops so far");
         }
     }
 
@@ -411,6 +438,8 @@ Options parse(int argc, char** argv) {
             o.max_hold = std::stod(value());
         } else if (arg == "--max-wait") {
             o.max_wait = std::stod(value());
+        } else if (arg == "--report") {
+            o.report = value();
         } else if (arg == "--verbose") {
             o.verbose = true;
         } else {
@@ -429,6 +458,7 @@ int main(int argc, char** argv) {
     Options options;
     try {
         options = parse(argc, argv);
+        if (!options.report.empty()) output.open(options.report);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "mivora_random_stops: %s\n", e.what());
         return 2;
@@ -438,10 +468,10 @@ int main(int argc, char** argv) {
         Harness harness(options);
         const Tally& tally = harness.run();
         const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - started).count();
-        std::printf("%s; seed %u, %lld s\n", tally.summary().c_str(), options.seed, static_cast<long long>(seconds));
+        output.line(tally.summary() + "; seed " + std::to_string(options.seed) + ", " + std::to_string(seconds) + " s");
         return tally.failed() ? 1 : 0;
     } catch (const HarnessError& e) {
-        std::fprintf(stderr, "mivora_random_stops: %s (seed %u)\n", e.what(), options.seed);
+        output.line("mivora_random_stops: " + std::string(e.what()) + " (seed " + std::to_string(options.seed) + ")");
         return 2;
     }
 }
