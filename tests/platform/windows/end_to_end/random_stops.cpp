@@ -340,6 +340,9 @@ private:
             type_f12();
             if (!status_is(window, L"RUNNING")) {
                 tally_.fail("start", actions, "F12 did not start a run: " + narrow(window.text(ids::status_label)));
+                // Reported, and a new mivora.exe tries again; a harness whose F12 keeps missing
+                // would otherwise never reach its count.
+                if (++failed_starts_ == 3) throw HarnessError("F12 did not start a run three times");
                 return;
             }
             std::this_thread::sleep_for(
@@ -403,6 +406,7 @@ private:
     }
 
     const Options& options_;
+    int failed_starts_ = 0;
     std::mt19937 rng_;
     Tally tally_;
     TargetWindow target_;
