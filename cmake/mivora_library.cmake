@@ -36,8 +36,16 @@ function(mivora_publish_headers target folder)
   foreach(header IN LISTS headers)
     get_filename_component(file_name ${header} NAME)
     list(APPEND wanted ${root}/${folder}/${file_name})
-    if(NOT EXISTS ${root}/${folder}/${file_name})
-      file(CREATE_LINK ${header} ${root}/${folder}/${file_name} SYMBOLIC)
+    set(published ${root}/${folder}/${file_name})
+    if(NOT EXISTS ${published})
+      # A normal Windows account may not make symbolic links (that needs developer mode or an
+      # administrator): it gets a copy instead.
+      file(CREATE_LINK ${header} ${published} SYMBOLIC COPY_ON_ERROR)
+    endif()
+    if(NOT IS_SYMLINK ${published})
+      # A copy is kept current: configure_file makes a change to the header configure again, and
+      # rewrites the copy only when it differs, so an unchanged header rebuilds nothing.
+      configure_file(${header} ${published} COPYONLY)
     endif()
   endforeach()
   foreach(link IN LISTS existing)

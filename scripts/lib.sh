@@ -75,8 +75,12 @@ FUZZ_PACKAGES=()
 [ -n "$CLANG_VERSION" ] && FUZZ_PACKAGES=("clang-$CLANG_VERSION" "libclang-rt-$CLANG_VERSION-dev" "llvm-$CLANG_VERSION")
 
 # What scripts/test-windows needs: the MinGW-w64 cross compiler, GoogleTest's sources to build
-# for Windows, and wine to run the result.
-WINDOWS_TEST_PACKAGES=(g++-mingw-w64-x86-64 googletest wine wine64)
+# for Windows, wine to run the result, and icoutils to read the executable's icon.
+WINDOWS_TEST_PACKAGES=(g++-mingw-w64-x86-64 googletest wine wine64 icoutils)
+
+# What scripts/test-package-windows needs on top of what scripts/package-windows installs: openssl
+# to make a throwaway certificate, osslsigncode to sign with it and verify, unzip to read the zip.
+WINDOWS_PACKAGE_TEST_PACKAGES=(osslsigncode openssl unzip)
 
 # What scripts/package needs on top of BUILD_PACKAGES: dpkg-shlibdeps, which finds the package's
 # dependencies, and file, with which CPack finds the executables to give it.

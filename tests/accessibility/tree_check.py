@@ -11,6 +11,7 @@ other control by its accessible name.
 
 import argparse
 import os
+import re
 import subprocess
 import sys
 
@@ -19,6 +20,17 @@ import pyatspi
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import atspi_app  # noqa: E402
+
+
+def project_version():
+    """The version in project() of the top CMakeLists.txt, which the window's title carries."""
+    top = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "CMakeLists.txt")
+    with open(top) as f:
+        found = re.search(r"^project\(Mivora VERSION ([0-9.]+)", f.read(), re.MULTILINE)
+    if not found:
+        raise SystemExit("no project version in " + top)
+    return found.group(1)
+
 
 # Role and spoken name of every control, in the order a screen reader meets them.
 CONTROLS = [
@@ -61,7 +73,7 @@ CONTROL_ROLES = {role for role, _ in CONTROLS}
 
 # Texts a screen reader reads out that are not controls: the heading, the panels, the run status.
 READ = [
-    ("label", "Mivora v1.0.0"),
+    ("label", "Mivora v" + project_version()),
     ("panel", "Action Sequence"),
     ("panel", "Controls"),
     ("label", "STOPPED"),

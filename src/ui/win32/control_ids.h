@@ -13,6 +13,9 @@ inline constexpr wchar_t main_window_class[] = L"MivoraMainWindow";
 inline constexpr wchar_t settings_pane_class[] = L"MivoraSettingsPane";
 inline constexpr wchar_t about_dialog_class[] = L"MivoraAboutDialog";
 
+// The application's icon among the executable's resources (RT_GROUP_ICON).
+inline constexpr int app_icon = 1;
+
 // The Help menu's one entry.
 inline constexpr int about_menu_entry = 100;
 

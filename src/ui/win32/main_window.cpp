@@ -43,6 +43,15 @@ WindowSizes sizes_on(HMONITOR monitor, int dpi) {
     return window_sizes({width_of(info.rcWork) - frame.width, height_of(info.rcWork) - frame.height}, dpi);
 }
 
+// The application's icon at the size of the metrics given, from the executable's resources; the
+// system's generic one for an executable built without them.
+HICON load_app_icon(HINSTANCE instance, int width_metric, int height_metric) {
+    auto icon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(ids::app_icon), IMAGE_ICON,
+                                              GetSystemMetrics(width_metric), GetSystemMetrics(height_metric),
+                                              LR_DEFAULTCOLOR | LR_SHARED));
+    return icon != nullptr ? icon : LoadIconW(nullptr, IDI_APPLICATION);
+}
+
 HMENU make_menu() {
     HMENU bar = CreateMenu();
     HMENU help = CreatePopupMenu();
@@ -59,7 +68,8 @@ MainWindow::MainWindow(Commands& commands) : commands_(commands) {
     wc.lpfnWndProc = window_proc;
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
+    wc.hIcon = load_app_icon(wc.hInstance, SM_CXICON, SM_CYICON);
+    wc.hIconSm = load_app_icon(wc.hInstance, SM_CXSMICON, SM_CYSMICON);
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     wc.lpszClassName = ids::main_window_class;
     RegisterClassExW(&wc);  // fails harmlessly when already registered

@@ -1,12 +1,15 @@
 #include "platform/windows/browser.h"
 #include "platform/windows/text.h"
 
+#include "model/build_info.h"
 #include "platform/input.h"
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <array>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -63,7 +66,15 @@ TEST(Text, utf8_and_utf16_convert_both_ways) {
 }
 
 // The tests carry the application's resources, so they check them too.
-TEST(Resources, the_executable_carries_version_1_0_0) {
+
+// The project's version as its three numbers.
+std::array<int, 3> project_version() {
+    std::array<int, 3> parts{};
+    std::sscanf(std::string(APP_VERSION).c_str(), "%d.%d.%d", &parts[0], &parts[1], &parts[2]);
+    return parts;
+}
+
+TEST(Resources, the_version_resource_carries_the_project_version) {
     wchar_t path[MAX_PATH];
     ASSERT_GT(GetModuleFileNameW(nullptr, path, MAX_PATH), 0u);
     DWORD ignored = 0;
@@ -74,13 +85,25 @@ TEST(Resources, the_executable_carries_version_1_0_0) {
     VS_FIXEDFILEINFO* info = nullptr;
     UINT length = 0;
     ASSERT_TRUE(VerQueryValueW(data.data(), L"\\", reinterpret_cast<void**>(&info), &length));
-    EXPECT_EQ(HIWORD(info->dwFileVersionMS), 1);
-    EXPECT_EQ(LOWORD(info->dwFileVersionMS), 0);
-    EXPECT_EQ(HIWORD(info->dwFileVersionLS), 0);
+    const auto [major, minor, patch] = project_version();
+    EXPECT_EQ(HIWORD(info->dwFileVersionMS), major);
+    EXPECT_EQ(LOWORD(info->dwFileVersionMS), minor);
+    EXPECT_EQ(HIWORD(info->dwFileVersionLS), patch);
     wchar_t* text = nullptr;
     ASSERT_TRUE(VerQueryValueW(data.data(), L"\\StringFileInfo\\040904B0\\ProductVersion",
                                reinterpret_cast<void**>(&text), &length));
-    EXPECT_EQ(std::wstring(text), L"1.0.0");
+    EXPECT_EQ(to_utf8(text), APP_VERSION);
+}
+
+TEST(Resources, the_manifest_names_the_project_version) {
+    // 1 is CREATEPROCESS_MANIFEST_RESOURCE_ID.
+    HRSRC found = FindResourceW(nullptr, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));
+    ASSERT_NE(found, nullptr);
+    const auto* bytes = static_cast<const char*>(LockResource(LoadResource(nullptr, found)));
+    ASSERT_NE(bytes, nullptr);
+    const std::string manifest(bytes, SizeofResource(nullptr, found));
+    const std::string identity = R"(name="Mivora" version=")" + std::string(APP_VERSION) + R"(.0")";
+    EXPECT_NE(manifest.find(identity), std::string::npos) << manifest.substr(0, 300);
 }
 
 TEST(Resources, the_manifest_makes_the_process_dpi_aware_per_monitor) {

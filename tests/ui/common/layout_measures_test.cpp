@@ -1,4 +1,5 @@
 #include "frontend/views.h"
+#include "model/build_info.h"
 #include "ui/common/colors.h"
 #include "ui/common/measures.h"
 #include "ui/common/texts.h"
@@ -49,8 +50,9 @@ TEST(WindowSizes, design_sizes_scaled_and_never_larger_than_the_available_area) 
 }
 
 TEST(Texts, titles_carry_the_version_and_the_agreement_shows_without_outer_blank_lines) {
-    EXPECT_EQ(texts::window_title(), "Mivora v1.0.0");
-    EXPECT_EQ(texts::about_title(), "Mivora v1.0.0 \xE2\x80\x94 End User License Agreement");
+    const std::string title = "Mivora v" + std::string(APP_VERSION);
+    EXPECT_EQ(texts::window_title(), title);
+    EXPECT_EQ(texts::about_title(), title + " \xE2\x80\x94 End User License Agreement");
     const std::string eula = texts::eula_display_text();
     ASSERT_FALSE(eula.empty());
     EXPECT_NE(eula.front(), '\n');

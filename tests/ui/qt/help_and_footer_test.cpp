@@ -61,7 +61,8 @@ private slots:
         QDialog* dialog = open_about();
         QVERIFY(dialog);
         QVERIFY(QTest::qWaitForWindowExposed(dialog));
-        QCOMPARE(dialog->windowTitle(), QStringLiteral("Mivora v1.0.0 \u2014 End User License Agreement"));
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Mivora v") + from_view(APP_VERSION) +
+                                             QStringLiteral(" \u2014 End User License Agreement"));
         QCOMPARE(dialog->size(), QSize(650, 520));
         QCOMPARE(dialog->minimumSize(), QSize(520, 360));
         QCOMPARE(dialog->windowModality(), Qt::ApplicationModal);

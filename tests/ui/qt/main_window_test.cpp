@@ -84,6 +84,11 @@ QString from_view(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// "Mivora v" and the project's version: the window's title and its heading.
+QString window_title() {
+    return QStringLiteral("Mivora v") + from_view(APP_VERSION);
+}
+
 // The panel a widget sits in, by the panel's object name; "window" outside the three panels.
 QString panel_of(const QWidget* widget) {
     for (const QObject* o = widget; o; o = o->parent()) {
@@ -125,12 +130,12 @@ private slots:
     void cleanup() { h.reset(); }
 
     void window_has_its_title_sizes_and_heading() {
-        QCOMPARE(h->window.windowTitle(), QStringLiteral("Mivora v1.0.0"));
+        QCOMPARE(h->window.windowTitle(), window_title());
         QCOMPARE(h->window.size(), QSize(1000, 900));
         QCOMPARE(h->window.minimumSize(), QSize(900, 760));
         auto* heading = h->find<QLabel>("heading");
         QVERIFY(heading);
-        QCOMPARE(heading->text(), QStringLiteral("Mivora v1.0.0"));
+        QCOMPARE(heading->text(), window_title());
         QCOMPARE(heading->font().family(), QStringLiteral("Segoe UI"));
         QCOMPARE(heading->font().pointSize(), 16);
         QVERIFY(heading->font().bold());
@@ -149,7 +154,7 @@ private slots:
             QTest::addRow("%s in %s", kind, panel) << QString::fromLatin1(kind) << QString::fromLatin1(panel) << texts;
         };
         row("label", "window",
-            {QStringLiteral("Mivora v1.0.0"),
+            {window_title(),
              QStringLiteral("Tip: Press F12 at any time to enable/disable. Mark an action as Important to add a "
                             "thinking pause before it. Do not use where automation is forbidden."),
              from_view(APP_COPYRIGHT), from_view(DONATION_ADDRESS)});

@@ -3,6 +3,7 @@
 // run look, the keyboard rules, the wheel rule and the window's size.
 #include "window_harness.h"
 
+#include "model/build_info.h"
 #include "sequence/key_names.h"
 #include "ui/win32/control_ids.h"
 #include "ui/win32/wide.h"
@@ -82,8 +83,9 @@ protected:
 };
 
 TEST_F(MainWindowTest, opens_with_its_title_at_1000_by_900_under_the_menu_at_96_dpi) {
-    EXPECT_EQ(text_of(h.main()), "Mivora v1.0.0");
-    EXPECT_EQ(text_of(h.control(ids::heading)), "Mivora v1.0.0");
+    const std::string title = "Mivora v" + std::string(APP_VERSION);
+    EXPECT_EQ(text_of(h.main()), title);
+    EXPECT_EQ(text_of(h.control(ids::heading)), title);
     ASSERT_EQ(GetDpiForWindow(h.main()), 96u) << "the test prefix runs at 96 DPI";
     RECT client{};
     GetClientRect(h.main(), &client);
@@ -363,7 +365,7 @@ TEST_F(MainWindowTest, the_about_dialog_shows_the_agreement_read_only_and_closes
     PostMessageW(h.main(), WM_COMMAND, MAKEWPARAM(ids::about_menu_entry, 0), 0);
     HWND about = h.wait_for_dialog(ids::about_dialog_class, 20s);
     ASSERT_NE(about, nullptr);
-    EXPECT_EQ(text_of(about), "Mivora v1.0.0 \xE2\x80\x94 End User License Agreement");
+    EXPECT_EQ(text_of(about), "Mivora v" + std::string(APP_VERSION) + " \xE2\x80\x94 End User License Agreement");
     HWND text = GetDlgItem(about, ids::eula_text);
     EXPECT_TRUE(GetWindowLongW(text, GWL_STYLE) & ES_READONLY);
     const std::string agreement = text_of(text);
@@ -512,6 +514,40 @@ TEST_F(MainWindowTest, screen_readers_see_the_donation_link_as_a_link_named_by_i
     const AccessibleObject notice(h.control(ids::notice_line));
     ASSERT_TRUE(notice) << std::hex << "AccessibleObjectFromWindow: 0x" << notice.found();
     EXPECT_NE(notice.role(), ROLE_SYSTEM_LINK) << "only the link is one";
+}
+
+
+// The window shows the application's icon, from the executable's resources, at the sizes the
+// system asks for: the large one (Alt+Tab) and the small one (title bar, taskbar).
+TEST_F(MainWindowTest, the_window_shows_the_application_icon_at_the_system_sizes) {
+    const HICON generic = LoadIconW(nullptr, IDI_APPLICATION);
+    const struct {
+        const char* what;
+        int index;
+        int width_metric;
+    } cases[] = {
+        {"large", GCLP_HICON, SM_CXICON},
+        {"small", GCLP_HICONSM, SM_CXSMICON},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto icon = reinterpret_cast<HICON>(GetClassLongPtrW(h.main(), c.index));
+        ASSERT_NE(icon, nullptr);
+        EXPECT_NE(icon, generic) << "the generic program icon";
+        const int size = GetSystemMetrics(c.width_metric);
+        const auto expected = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(ids::app_icon),
+                                                            IMAGE_ICON, size, size, LR_DEFAULTCOLOR | LR_SHARED));
+        ASSERT_NE(expected, nullptr) << "no icon among the executable's resources";
+        EXPECT_EQ(icon, expected);
+        ICONINFO info{};
+        ASSERT_TRUE(GetIconInfo(icon, &info));
+        BITMAP colour{};
+        GetObjectW(info.hbmColor, sizeof colour, &colour);
+        EXPECT_EQ(colour.bmWidth, size);
+        EXPECT_EQ(colour.bmHeight, size);
+        DeleteObject(info.hbmColor);
+        DeleteObject(info.hbmMask);
+    }
 }
 
 }  // namespace

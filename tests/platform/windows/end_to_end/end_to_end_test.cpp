@@ -5,6 +5,7 @@
 #include "../hook_recorder.h"
 #include "mivora_process.h"
 #include "mivora_window.h"
+#include "model/build_info.h"
 #include "platform/windows/injection.h"
 #include "target_window.h"
 #include "ui/win32/control_ids.h"
@@ -129,7 +130,7 @@ TEST_F(EndToEnd,
     ASSERT_NE(window.handle(), nullptr);
     std::vector<wchar_t> title(64);
     GetWindowTextW(window.handle(), title.data(), static_cast<int>(title.size()));
-    EXPECT_EQ(narrow(title.data()), "Mivora v1.0.0");
+    EXPECT_EQ(narrow(title.data()), "Mivora v" + std::string(APP_VERSION));
     // Mivora's guardian is mivora.exe itself, and it shows no window of its own.
     EXPECT_TRUE(eventually([&] { return mivora->guardian_id() != 0; }, patience)) << "no guardian process";
     EXPECT_EQ(mivora_main_windows(), 1);
