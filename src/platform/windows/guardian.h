@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/guardian.h"
+#include "platform/windows/handles.h"
 
 #include <memory>
 #include <mutex>
@@ -23,14 +24,19 @@ class PressJournal;
 // process handle and on an event that Mivora sets when it is done, then sends their releases.
 class Guardian final : public mivora::Guardian {
 public:
+    // A guardian that is watching, or why there is none.
+    struct Started {
+        std::shared_ptr<Guardian> guardian;
+        std::string problem;  // "" when guardian is set
+    };
+
     // Starts this process's own executable as the guardian (guardian_mode.h), outside Mivora's job
-    // when the job allows it, waits (a few seconds at most) until it says it is watching, and makes
-    // send_events note presses for it. Returns nothing, with the reason in `problem`, when it cannot
-    // be started or does not get ready; presses then go unnoted. None of its handles is left
-    // inheritable.
-    static std::shared_ptr<Guardian> start(std::string& problem);
+    // when the job allows it, and waits (a few seconds at most) until it says it is watching. Gives
+    // no guardian, with the reason, when it cannot be started or does not get ready. None of its
+    // handles is left inheritable.
+    static Started start();
     // The same with `program`, started with the guardian's argument and handles (the tests' stand-ins).
-    static std::shared_ptr<Guardian> start(const std::wstring& program, std::string& problem);
+    static Started start(const std::wstring& program);
 
     // Tells the guardian Mivora is done (it then releases anything still noted) and waits a moment
     // for it to exit.
@@ -61,10 +67,11 @@ private:
     std::mutex mutex_;
     std::vector<Noted> noted_;
 
-    HANDLE mapping_ = nullptr;
-    PressJournal* journal_ = nullptr;
-    HANDLE done_ = nullptr;
-    HANDLE process_ = nullptr;
+    UniqueHandle mapping_;
+    UniqueView view_;
+    PressJournal* journal_ = nullptr;  // in view_
+    UniqueHandle done_;
+    UniqueHandle process_;
     DWORD process_id_ = 0;
 };
 
