@@ -56,21 +56,23 @@ TEST_F(KeyboardTest, characters_arrive_in_the_focused_window_as_themselves_and_l
         << "the keyboard mapping was not put back";
 }
 
-TEST_F(KeyboardTest, characters_arrive_as_themselves_while_caps_lock_is_on) {
+TEST_F(KeyboardTest, characters_arrive_as_themselves_with_caps_lock_on_and_then_off) {
     FocusedWindow window;
     const Key caps_lock = Key::named(NamedKey::caps_lock);
-    keyboard->press(caps_lock);
-    keyboard->release(caps_lock);
-    std::vector<std::string> typed;
-    for (char32_t c : {U'a', U'A', U'é', U'7'}) {
-        keyboard->press(Key::character(c));
-        const auto key = window.next_text();
-        keyboard->release(Key::character(c));
-        typed.push_back(key ? key->text : "(nothing)");
+    const char32_t sequence[] = {U'a', U'A', U'1', U'!', U'é'};
+    const std::vector<std::string> expected{"a", "A", "1", "!", "é"};
+    for (const char* lock : {"on", "off"}) {
+        SCOPED_TRACE(std::string("Caps Lock ") + lock);
+        keyboard->tap(caps_lock);  // on the first time, off again the second
+        std::vector<std::string> typed;
+        for (char32_t c : sequence) {
+            keyboard->press(Key::character(c));
+            const auto key = window.next_text();
+            keyboard->release(Key::character(c));
+            typed.push_back(key ? key->text : "(nothing)");
+        }
+        EXPECT_EQ(typed, expected);
     }
-    keyboard->press(caps_lock);
-    keyboard->release(caps_lock);
-    EXPECT_EQ(typed, (std::vector<std::string>{"a", "A", "é", "7"}));
 }
 
 // The backend keeps the keyboard map between presses and reads it again only when the server
