@@ -177,6 +177,19 @@ TEST_F(KeyboardTest, a_shift_level_character_while_shift_is_held_leaves_shift_do
     keyboard->release(Key::named(NamedKey::shift));
 }
 
+// The keyboard sends what it is told: which releases may go out is the record's to decide. (Through
+// the record, a key it does not hold is never released: the user's own hold stays.)
+TEST_F(KeyboardTest, a_release_goes_out_for_a_key_another_program_pressed) {
+    const std::pair<Key, KeySym> keys[] = {{Key::character(U'a'), XK_a}, {Key::named(NamedKey::f5), XK_F5}};
+    for (const auto& [key, sym] : keys) {
+        SCOPED_TRACE(XKeysymToString(sym));
+        test_display->send_key(sym, true);
+        ASSERT_TRUE(eventually([&] { return !test_display->keys_down().empty(); }));
+        keyboard->release(key);
+        EXPECT_TRUE(eventually([&] { return test_display->keys_down().empty(); })) << "the release was not sent";
+    }
+}
+
 TEST_F(KeyboardTest, a_tap_types_each_kind_of_key_and_leaves_nothing_down) {
     // The press and the release of a tap go out together: a plain key, a Shift-level character and
     // characters the keymap lacks (whose lent code must still be put back afterwards).
