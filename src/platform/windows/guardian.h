@@ -21,7 +21,8 @@ class PressJournal;
 // key down after the process that injected it has gone. Each key or button it is told of is noted
 // as the events that press it (a character as the layout types it at that moment, Shift included)
 // in memory the two processes share (a few stores, never a wait); the guardian waits on Mivora's
-// process handle and on an event that Mivora sets when it is done, then sends their releases.
+// process handle and on an event that Mivora sets when it is done, then sends their releases, for
+// up to 30 s while the foreground window drops them (release_delivery.h).
 class Guardian final : public mivora::Guardian {
 public:
     // A guardian that is watching, or why there is none.
