@@ -104,7 +104,8 @@ Outcome<Child> launch(const std::wstring& program, const Handover& h) {
     InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
     std::vector<unsigned char> attributes_memory(size);
     auto* attributes = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(attributes_memory.data());
-    if (!InitializeProcThreadAttributeList(attributes, 1, 0, &size)) return {{}, failure("cannot limit what it inherits")};
+    if (!InitializeProcThreadAttributeList(attributes, 1, 0, &size))
+        return {{}, failure("cannot limit what it inherits")};
     const std::unique_ptr<_PROC_THREAD_ATTRIBUTE_LIST, decltype(&DeleteProcThreadAttributeList)> attributes_owner(
         attributes, &DeleteProcThreadAttributeList);
     if (!UpdateProcThreadAttribute(attributes, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherited, sizeof inherited,

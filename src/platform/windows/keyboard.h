@@ -37,9 +37,10 @@ std::vector<INPUT> press_events_for(Key key);
 
 // The keyboard through SendInput: a plain sender, with no rules about what is held
 // (engine/held_input.h has them). A character key is translated on the foreground window's layout,
-// with Caps Lock as it is, when it is pressed, and that translation is kept until its release, which lets go of exactly what
-// the press pressed even if the layout changed in between; a character never pressed is released as
-// the layout has it now. A modifier the character needs that is down already is left down.
+// with Caps Lock as it is, when it is pressed, and that translation is kept until its release,
+// which lets go of exactly what the press pressed even if the layout changed in between; a
+// character never pressed is released as the layout has it now. A modifier the character needs
+// that is down already is left down.
 class WinKeyboard final : public Keyboard {
 public:
     void press(Key key) override;

@@ -9,7 +9,8 @@
 namespace mivora {
 
 // The application-wide wheel rule: calls `scroll(steps)` for every wheel turn over any window of the
-// application that completes a step (ui/common/wheel.h). It only watches: every widget still handles the wheel as it would without it.
+// application that completes a step (ui/common/wheel.h). It only watches: every widget still
+// handles the wheel as it would without it.
 class WheelRule final : public QObject {
 public:
     WheelRule(std::function<void(int)> scroll, QObject* parent);

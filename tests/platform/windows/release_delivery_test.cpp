@@ -71,13 +71,23 @@ TEST(ReleaseDelivery, sends_as_soon_as_the_foreground_takes_input_and_gives_up_a
         // An elevated window has the foreground, then another one, then a window that takes input:
         // nothing goes to the elevated ones, and the releases go the moment the foreground changes.
         {"dropped then allowed",
-         [&](std::chrono::milliseconds t) { return t < 500ms ? elevated : t < 1200ms ? other_elevated : plain; },
-         always, Delivery::sent, {1200ms}},
+         [&](std::chrono::milliseconds t) { return t < 500ms    ? elevated
+                                                   : t < 1200ms ? other_elevated
+                                                                : plain; },
+         always,
+         Delivery::sent,
+         {1200ms}},
         // The secure desktop refuses input without a foreground window: tried again every second.
-        {"refused then taken", [&](auto) { return HWND{}; }, [](auto t) { return t >= 1500ms; }, Delivery::sent,
+        {"refused then taken",
+         [&](auto) { return HWND{}; },
+         [](auto t) { return t >= 1500ms; },
+         Delivery::sent,
          {0ms, 1000ms, 2000ms}},
         {"never allowed", [&](auto) { return elevated; }, always, Delivery::gave_up, {}},
-        {"never taken", [&](auto) { return plain; }, [](auto) { return false; }, Delivery::gave_up,
+        {"never taken",
+         [&](auto) { return plain; },
+         [](auto) { return false; },
+         Delivery::gave_up,
          {0ms, 1000ms, 2000ms, 3000ms}},
     };
     for (const Case& c : cases) {
