@@ -17,14 +17,14 @@ class HeadlessView final : public MainView {
 public:
     std::string key_name;
     std::string key_hold = "0.1";
-    std::string click_type = "Left";
+    MouseButton click = MouseButton::left;
     std::string click_hold = "0.1";
     std::vector<std::string> rows;
     int errors = 0;
 
     std::string key_name_text() override { return key_name; }
     std::string key_hold_text() override { return key_hold; }
-    std::string click_type_text() override { return click_type; }
+    MouseButton click_button() override { return click; }
     std::string click_hold_text() override { return click_hold; }
     void clear_rows() override { rows.clear(); }
     void append_row(const std::string& text) override { rows.push_back(text); }

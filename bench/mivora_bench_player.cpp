@@ -14,6 +14,7 @@
 #include "main_loop.h"
 #include "platform/input.h"
 #include "platform/platform.h"
+#include "sequence/key_names.h"
 
 #include <cstdio>
 #include <iostream>
@@ -99,7 +100,7 @@ int main(int argc, char** argv) {
             view.key_hold = step.hold;
             app.add_key();
         } else {
-            view.click_type = step.name;
+            view.click = parse_mouse_button(step.name);
             view.click_hold = step.hold;
             app.add_click();
         }

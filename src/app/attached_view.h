@@ -15,7 +15,7 @@ public:
 
     std::string key_name_text() override { return view_ ? view_->key_name_text() : std::string(); }
     std::string key_hold_text() override { return view_ ? view_->key_hold_text() : std::string(); }
-    std::string click_type_text() override { return view_ ? view_->click_type_text() : std::string(); }
+    MouseButton click_button() override { return view_ ? view_->click_button() : MouseButton::left; }
     std::string click_hold_text() override { return view_ ? view_->click_hold_text() : std::string(); }
     void clear_rows() override {
         if (view_) view_->clear_rows();

@@ -8,7 +8,7 @@ namespace mivora {
 
 AutoClickerApp::AutoClickerApp(Platform& platform, Poster& poster, ProblemLog& problems, Random& random)
     : platform_(platform),
-      held_(*platform.keyboard, *platform.mouse, platform.guardian.get(), &problems),
+      held_(*platform.keyboard, *platform.mouse, problems, platform.guardian.get()),
       poster_(poster),
       problems_(problems),
       random_(random),
@@ -46,7 +46,7 @@ void AutoClickerApp::open_donation_page() {
 }
 
 void AutoClickerApp::action_worker(std::shared_ptr<StopSignal> signal) {
-    const PlayerContext ctx{sequence_, sequence_lock_, held_.keyboard(), held_.mouse(), settings_, random_, problems_,
+    const PlayerContext ctx{sequence_, sequence_lock_, held_, settings_, random_, problems_,
                             [this, signal] { poster_.post([this, signal] { run_.disable_request(signal); }); }};
     mivora::action_worker(ctx, std::move(signal));
     // However the run ended, it leaves nothing held; the next run's player starts only after this.

@@ -14,6 +14,45 @@ void report(const MouseContext& ctx, const std::string& message) {
     ctx.diagnostics.input_failed("Mouse error: " + message);
 }
 
+// A lasting failure fails at every tick, twenty times a second. Its first line goes out at once;
+// repeats of the same message are counted and said in one line every repeat_line_interval, and
+// whatever is left to say when the message changes or the run ends.
+class RepeatedFailures {
+public:
+    explicit RepeatedFailures(const MouseContext& ctx) : ctx_(ctx) {}
+    ~RepeatedFailures() { say_repeats(); }
+    RepeatedFailures(const RepeatedFailures&) = delete;
+    RepeatedFailures& operator=(const RepeatedFailures&) = delete;
+
+    void failed(const std::string& message) {
+        const Clock::time_point now = ctx_.clock.now();
+        if (message != message_) {
+            say_repeats();
+            message_ = message;
+            report(ctx_, message);
+            last_line_ = now;
+            return;
+        }
+        ++repeats_;
+        if (now - last_line_ >= repeat_line_interval) {
+            say_repeats();
+            last_line_ = now;
+        }
+    }
+
+private:
+    void say_repeats() {
+        if (repeats_ == 0) return;
+        report(ctx_, message_ + " (" + std::to_string(repeats_) + (repeats_ == 1 ? " more time)" : " more times)"));
+        repeats_ = 0;
+    }
+
+    const MouseContext& ctx_;
+    std::string message_;
+    long long repeats_ = 0;
+    Clock::time_point last_line_{};
+};
+
 }  // namespace
 
 void mouse_worker(const MouseContext& ctx, std::shared_ptr<StopSignal> signal) {
@@ -31,6 +70,7 @@ void mouse_worker(const MouseContext& ctx, std::shared_ptr<StopSignal> signal) {
     }
 
     Pacer pacer(*signal, ctx.clock);
+    RepeatedFailures failures(ctx);
     while (!signal->is_set()) {
         const MousePattern pattern = ctx.settings.mouse_pattern.get();
         if (pattern == MousePattern::none) {
@@ -57,7 +97,7 @@ void mouse_worker(const MouseContext& ctx, std::shared_ptr<StopSignal> signal) {
                 break;
             }
         } catch (const std::exception& e) {
-            report(ctx, e.what());
+            failures.failed(e.what());
         }
         pacer.wait(mouse_tick_seconds);
     }

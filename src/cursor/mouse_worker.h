@@ -22,6 +22,8 @@ struct MouseContext {
 
 inline constexpr double mouse_tick_seconds = 0.05;
 inline constexpr Clock::duration mouse_idle_poll = std::chrono::milliseconds(200);  // pattern "None"
+// How often a move that keeps failing the same way is said again, with the number of repeats.
+inline constexpr Clock::duration repeat_line_interval = std::chrono::seconds(5);
 
 // The mouse emulator's thread body for one run, watching only that run's signal.
 void mouse_worker(const MouseContext& ctx, std::shared_ptr<StopSignal> signal);

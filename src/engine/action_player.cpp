@@ -8,30 +8,6 @@
 namespace mivora {
 namespace {
 
-void press(const PlayerContext& ctx, const Action& action) {
-    if (action.is_key()) {
-        ctx.keyboard.press(std::get<Key>(action.input));
-    } else {
-        ctx.mouse.press(std::get<MouseButton>(action.input));
-    }
-}
-
-void release(const PlayerContext& ctx, const Action& action) {
-    if (action.is_key()) {
-        ctx.keyboard.release(std::get<Key>(action.input));
-    } else {
-        ctx.mouse.release(std::get<MouseButton>(action.input));
-    }
-}
-
-void tap(const PlayerContext& ctx, const Action& action) {
-    if (action.is_key()) {
-        ctx.keyboard.tap(std::get<Key>(action.input));
-    } else {
-        ctx.mouse.click(std::get<MouseButton>(action.input));
-    }
-}
-
 void report(const PlayerContext& ctx, const Action& action, const std::string& message) {
     ctx.diagnostics.input_failed("Action error (" + action.name + "): " + message);
 }
@@ -41,16 +17,16 @@ void report(const PlayerContext& ctx, const Action& action, const std::string& m
 void play(const PlayerContext& ctx, Pacer& pacer, const Action& action, double dwell) {
     try {
         if (dwell > 0) {
-            press(ctx, action);
+            ctx.input.press(action.input);
             pacer.hold(dwell);
-            release(ctx, action);
+            ctx.input.release(action.input);
         } else {
-            tap(ctx, action);
+            ctx.input.tap(action.input);
         }
     } catch (const std::exception& e) {
         report(ctx, action, e.what());
         try {
-            release(ctx, action);
+            ctx.input.release(action.input);
         } catch (...) {
         }
     }

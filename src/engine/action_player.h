@@ -2,6 +2,7 @@
 
 #include "model/action.h"
 #include "model/settings.h"
+#include "engine/held_input.h"
 #include "engine/pace_clock.h"
 #include "engine/stop_signal.h"
 #include "humanize/timing.h"
@@ -19,8 +20,7 @@ namespace mivora {
 struct PlayerContext {
     const std::vector<Action>& sequence;
     std::mutex& sequence_lock;
-    Keyboard& keyboard;
-    Mouse& mouse;
+    HeldInput& input;  // presses and releases the actions' keys and buttons
     const Settings& settings;
     Random& random;
     Diagnostics& diagnostics;  // the "Action error" lines

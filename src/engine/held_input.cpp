@@ -1,24 +1,19 @@
 #include "engine/held_input.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <exception>
 #include <string>
 
 namespace mivora {
 
-HeldInput::HeldInput(Keyboard& keyboard, Mouse& mouse, Guardian* guardian, Diagnostics* diagnostics)
-    : platform_keyboard_(keyboard), platform_mouse_(mouse), guardian_(guardian), diagnostics_(diagnostics) {}
+HeldInput::HeldInput(Keyboard& keyboard, Mouse& mouse, Diagnostics& diagnostics, Guardian* guardian)
+    : platform_keyboard_(keyboard), platform_mouse_(mouse), diagnostics_(diagnostics), guardian_(guardian) {}
 
 HeldInput::~HeldInput() {
     try {
         release_all();
     } catch (const std::exception& e) {
-        if (diagnostics_) {
-            diagnostics_->warn(e.what());
-        } else {
-            std::fprintf(stderr, "mivora: %s\n", e.what());
-        }
+        diagnostics_.warn(e.what());
     }
 }
 
@@ -48,7 +43,7 @@ void HeldInput::RecordedMouse::move_to(Point p) {
     record_.platform_mouse_.move_to(p);
 }
 
-void HeldInput::press(Holdable what) {
+void HeldInput::press(const Input& what) {
     std::lock_guard lock(mutex_);
     if (holds(what)) return;
     report_pressing(what);
@@ -56,13 +51,13 @@ void HeldInput::press(Holdable what) {
     held_.push_back(what);
 }
 
-void HeldInput::release(Holdable what) {
+void HeldInput::release(const Input& what) {
     std::lock_guard lock(mutex_);
     const auto held = std::find(held_.begin(), held_.end(), what);
     if (held != held_.end()) let_go(held);
 }
 
-void HeldInput::tap(Holdable what) {
+void HeldInput::tap(const Input& what) {
     std::lock_guard lock(mutex_);
     // A press of a held key sends nothing, so the tap is its release alone.
     if (const auto held = std::find(held_.begin(), held_.end(), what); held != held_.end()) {
@@ -88,24 +83,24 @@ void HeldInput::release_all() {
     if (first_failure) std::rethrow_exception(first_failure);
 }
 
-std::vector<Holdable> HeldInput::held() const {
+std::vector<Input> HeldInput::held() const {
     std::lock_guard lock(mutex_);
     return held_;
 }
 
-bool HeldInput::holds(const Holdable& what) const {
+bool HeldInput::holds(const Input& what) const {
     return std::find(held_.begin(), held_.end(), what) != held_.end();
 }
 
 // Sends the release first: if it fails, the key stays held here and known to the guardian.
-void HeldInput::let_go(std::vector<Holdable>::iterator held) {
-    const Holdable what = *held;
+void HeldInput::let_go(std::vector<Input>::iterator held) {
+    const Input what = *held;
     send_release(what);
     held_.erase(held);
     report_released(what);
 }
 
-void HeldInput::send_or_let_go(const Holdable& what, void (HeldInput::*send)(const Holdable&)) {
+void HeldInput::send_or_let_go(const Input& what, void (HeldInput::*send)(const Input&)) {
     try {
         (this->*send)(what);
     } catch (...) {
@@ -118,7 +113,7 @@ void HeldInput::send_or_let_go(const Holdable& what, void (HeldInput::*send)(con
     }
 }
 
-void HeldInput::send_press(const Holdable& what) {
+void HeldInput::send_press(const Input& what) {
     if (const Key* key = std::get_if<Key>(&what)) {
         platform_keyboard_.press(*key);
     } else {
@@ -126,7 +121,7 @@ void HeldInput::send_press(const Holdable& what) {
     }
 }
 
-void HeldInput::send_release(const Holdable& what) {
+void HeldInput::send_release(const Input& what) {
     if (const Key* key = std::get_if<Key>(&what)) {
         platform_keyboard_.release(*key);
     } else {
@@ -134,7 +129,7 @@ void HeldInput::send_release(const Holdable& what) {
     }
 }
 
-void HeldInput::send_tap(const Holdable& what) {
+void HeldInput::send_tap(const Input& what) {
     if (const Key* key = std::get_if<Key>(&what)) {
         platform_keyboard_.tap(*key);
     } else {
@@ -142,12 +137,12 @@ void HeldInput::send_tap(const Holdable& what) {
     }
 }
 
-void HeldInput::report_pressing(const Holdable& what) noexcept {
+void HeldInput::report_pressing(const Input& what) noexcept {
     if (!guardian_) return;
     std::visit([this](auto target) { guardian_->pressing(target); }, what);
 }
 
-void HeldInput::report_released(const Holdable& what) noexcept {
+void HeldInput::report_released(const Input& what) noexcept {
     if (!guardian_) return;
     std::visit([this](auto target) { guardian_->released(target); }, what);
 }

@@ -5,13 +5,9 @@
 #include "platform/input.h"
 
 #include <mutex>
-#include <variant>
 #include <vector>
 
 namespace mivora {
-
-// A key or a button: something that can be held.
-using Holdable = std::variant<Key, MouseButton>;
 
 // The one record of what Mivora holds, over the platform's keyboard and mouse, which only send.
 // Everything that presses goes through keyboard() and mouse(); the record holds each key or button
@@ -26,13 +22,18 @@ using Holdable = std::variant<Key, MouseButton>;
 // may be down. A release that fails leaves it held here, for the next release or release_all.
 class HeldInput {
 public:
-    // All of them must outlive this record; `guardian` may be null (nobody watches), and so may
-    // `diagnostics` (failures at the end go to standard error).
-    HeldInput(Keyboard& keyboard, Mouse& mouse, Guardian* guardian = nullptr, Diagnostics* diagnostics = nullptr);
+    // All of them must outlive this record; `guardian` may be null (nobody watches). A release that
+    // fails at the record's end is reported to `diagnostics`.
+    HeldInput(Keyboard& keyboard, Mouse& mouse, Diagnostics& diagnostics, Guardian* guardian = nullptr);
     // Releases whatever is still held; a failure is reported.
     ~HeldInput();
     HeldInput(const HeldInput&) = delete;
     HeldInput& operator=(const HeldInput&) = delete;
+
+    // Presses, releases or taps (a press and a release at once) a key or a button, by the rules above.
+    void press(const Input& what);
+    void release(const Input& what);
+    void tap(const Input& what);
 
     Keyboard& keyboard() { return keyboard_; }
     Mouse& mouse() { return mouse_; }
@@ -41,7 +42,7 @@ public:
     // InputError, leaving what failed held.
     void release_all();
     // What is held, the oldest first.
-    std::vector<Holdable> held() const;
+    std::vector<Input> held() const;
 
 private:
     class RecordedKeyboard final : public Keyboard {
@@ -68,30 +69,27 @@ private:
         HeldInput& record_;
     };
 
-    void press(Holdable what);
-    void release(Holdable what);
-    void tap(Holdable what);
     // Under the lock.
-    bool holds(const Holdable& what) const;
-    void send_press(const Holdable& what);
-    void send_release(const Holdable& what);
-    void send_tap(const Holdable& what);
+    bool holds(const Input& what) const;
+    void send_press(const Input& what);
+    void send_release(const Input& what);
+    void send_tap(const Input& what);
     // Sends `what` through `send`; when that fails, part of it may have gone out (a character's
     // Shift), so whatever did is let go before the failure is passed on.
-    void send_or_let_go(const Holdable& what, void (HeldInput::*send)(const Holdable&));
-    void let_go(std::vector<Holdable>::iterator held);
-    void report_pressing(const Holdable& what) noexcept;
-    void report_released(const Holdable& what) noexcept;
+    void send_or_let_go(const Input& what, void (HeldInput::*send)(const Input&));
+    void let_go(std::vector<Input>::iterator held);
+    void report_pressing(const Input& what) noexcept;
+    void report_released(const Input& what) noexcept;
 
     Keyboard& platform_keyboard_;
     Mouse& platform_mouse_;
+    Diagnostics& diagnostics_;
     Guardian* guardian_;
-    Diagnostics* diagnostics_;
     RecordedKeyboard keyboard_{*this};
     RecordedMouse mouse_{*this};
     // Held across a report and its send, so the guardian's view and the record never disagree.
     mutable std::mutex mutex_;
-    std::vector<Holdable> held_;
+    std::vector<Input> held_;
 };
 
 }  // namespace mivora

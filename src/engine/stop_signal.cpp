@@ -54,6 +54,5 @@ bool StopSignal::wait_for(double seconds) {
     return wait_until(Clock::now() + duration);
 }
 
-void wait_interruptible(StopSignal& signal, double seconds) { signal.wait_for(seconds); }
 
 }  // namespace mivora

@@ -38,7 +38,4 @@ std::shared_ptr<StopSignal> make_stop_signal(PreciseWait* precise);
 // Longest wait, in seconds, that is still waited as a deadline; anything longer waits until set.
 inline constexpr double longest_timed_wait = 1e7;
 
-// The stoppable wait of the action player: returns after `seconds` or as soon as the signal is set.
-void wait_interruptible(StopSignal& signal, double seconds);
-
 }  // namespace mivora

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/key.h"
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -10,10 +12,10 @@ namespace mivora {
 class SequenceView {
 public:
     virtual ~SequenceView() = default;
-    virtual std::string key_name_text() = 0;    // the key-name box (key_var)
-    virtual std::string key_hold_text() = 0;    // hold_entry
-    virtual std::string click_type_text() = 0;  // the click drop-down box (click_type_var)
-    virtual std::string click_hold_text() = 0;  // click_hold_entry
+    virtual std::string key_name_text() = 0;    // the key-name box, as typed
+    virtual std::string key_hold_text() = 0;    // the key's hold box
+    virtual MouseButton click_button() = 0;     // the button chosen in the click drop-down box
+    virtual std::string click_hold_text() = 0;  // the click's hold box
 
     // The list view.
     virtual void clear_rows() = 0;  // also leaves no row selected

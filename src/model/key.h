@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <variant>
 
 namespace mivora {
 
@@ -38,6 +39,9 @@ struct Key {
 };
 
 enum class MouseButton : std::uint8_t { left, right, middle };
+
+// Something that can be pressed and held: a key or a mouse button.
+using Input = std::variant<Key, MouseButton>;
 
 // The named-key table: looks a key up by its exact lower-case name ("esc" and "escape" give the same
 // key). Absence is an ordinary outcome.

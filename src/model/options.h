@@ -70,6 +70,13 @@ constexpr std::optional<Option> option_named(std::string_view name) {
     return std::nullopt;
 }
 
+// The option at `index` of its table (the drop-down's choice); the first for an index past the end.
+template <class Option>
+constexpr Option option_at(std::size_t index) {
+    const auto& table = OptionNames<Option>::table;
+    return index < table.size() ? table[index].value : table.front().value;
+}
+
 // Position of the option in its table, which is its position in the drop-down.
 template <class Option>
 constexpr std::size_t option_index(Option value) {

@@ -2,6 +2,8 @@
 
 #include "model/key.h"
 
+#include <string>
+
 namespace mivora {
 
 // A watcher that outlives Mivora: whatever it was told is held when Mivora ends without releasing
@@ -20,5 +22,10 @@ public:
     // The release of `button` has been sent.
     virtual void released(MouseButton button) noexcept = 0;
 };
+
+// The warning when no guardian could be started, and why (`problem`).
+inline std::string no_guardian_warning(const std::string& problem) {
+    return "No guardian process (" + problem + "): keys held when Mivora is killed may stay down";
+}
 
 }  // namespace mivora

@@ -1,6 +1,7 @@
 #include "sequence/editor.h"
 
 #include "sequence/key_names.h"
+#include "model/options.h"
 #include "text/number.h"
 #include "sequence/row_format.h"
 #include "text/utf8.h"
@@ -44,10 +45,10 @@ void SequenceEditor::add_key() {
 }
 
 void SequenceEditor::add_click() {
-    const std::string type = view_.click_type_text();
+    const MouseButton button = view_.click_button();
     const auto hold = read_duration(view_.click_hold_text());
     if (!hold) return;
-    append(Action{parse_mouse_button(type), *hold, type, false});
+    append(Action{button, *hold, std::string(option_name(button)), false});
 }
 
 void SequenceEditor::toggle_important() {

@@ -65,7 +65,8 @@ MouseButton parse_mouse_button(std::string_view name) {
     const std::string lower = to_lower(name);
     if (lower == "right") return MouseButton::right;
     if (lower == "middle") return MouseButton::middle;
-    return MouseButton::left;
+    if (lower == "left") return MouseButton::left;
+    throw KeyNameError("Unknown mouse button: " + quoted_literal(name) + "\nUse 'left', 'right' or 'middle'.");
 }
 
 std::string quoted_literal(std::string_view name) {

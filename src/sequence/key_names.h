@@ -25,7 +25,8 @@ inline constexpr std::array<std::string_view, 31> common_keys{
 // finally a single character as typed. Throws KeyNameError with the user-facing message.
 Key parse_key(std::string_view raw);
 
-// "left", "right" or "middle" in any case; anything else is the left button. Never fails.
+// "left", "right" or "middle" in any case, for command lines and test helpers (the window picks a
+// button from its drop-down). Throws KeyNameError for any other name.
 MouseButton parse_mouse_button(std::string_view name);
 
 // The name written as a quoted literal for messages: 'foo', "it's", with \\, \t, \n, \r, \xNN,

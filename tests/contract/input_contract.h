@@ -12,7 +12,7 @@
 //   std::vector<Seen> settle()         what was seen since the last settle, in order; it first
 //                                      sends a marker of its own and waits for it, so that anything
 //                                      sent before has arrived (nothing is proved by waiting)
-//   bool down(Holdable)                whether the system has it down now
+//   bool down(Input)                   whether the system has it down now
 #include "engine/held_input.h"
 
 #include <gtest/gtest.h>
@@ -26,11 +26,11 @@ namespace mivora::contract {
 
 struct Seen {
     bool press;  // else a release
-    Holdable target;
+    Input target;
     friend bool operator==(const Seen&, const Seen&) = default;
 };
 
-inline std::string describe(const Holdable& target) {
+inline std::string describe(const Input& target) {
     if (const Key* key = std::get_if<Key>(&target)) {
         if (key->is_named()) return std::string(named_key_name(key->named_key()));
         std::string quoted = "'?'";
@@ -52,19 +52,26 @@ inline void PrintTo(const Seen& seen, std::ostream* out) {
     *out << (seen.press ? "press " : "release ") << describe(seen.target);
 }
 
-inline std::vector<Seen> press_of(const Holdable& target) {
+inline std::vector<Seen> press_of(const Input& target) {
     return {{true, target}};
 }
-inline std::vector<Seen> release_of(const Holdable& target) {
+inline std::vector<Seen> release_of(const Input& target) {
     return {{false, target}};
 }
-inline std::vector<Seen> tap_of(const Holdable& target) {
+inline std::vector<Seen> tap_of(const Input& target) {
     return {{true, target}, {false, target}};
 }
 inline const std::vector<Seen> nothing;
 
+// No case may fail an input operation: the record's reports fail the test.
+class FailingDiagnostics final : public Diagnostics {
+public:
+    void input_failed(const std::string& line) override { ADD_FAILURE() << line; }
+    void warn(const std::string& text) override { ADD_FAILURE() << text; }
+};
+
 // What the cases hold: a named key, a character and a button, none of them the worlds' marker.
-inline const Holdable targets[] = {Key::named(NamedKey::space), Key::character(U'b'), MouseButton::right};
+inline const Input targets[] = {Key::named(NamedKey::space), Key::character(U'b'), MouseButton::right};
 
 template <class World>
 class InputContract : public ::testing::Test {
@@ -72,7 +79,7 @@ protected:
     void SetUp() override {
         world = std::make_unique<World>();
         if (const std::string why = world->unavailable(); !why.empty()) GTEST_SKIP() << why;
-        record = std::make_unique<HeldInput>(world->keyboard(), world->mouse());
+        record = std::make_unique<HeldInput>(world->keyboard(), world->mouse(), diagnostics);
         world->settle();
     }
 
@@ -80,39 +87,22 @@ protected:
         if (!record) return;
         record->release_all();
         record.reset();
-        for (const Holdable& target : targets) EXPECT_FALSE(world->down(target)) << describe(target) << " left down";
+        for (const Input& target : targets) EXPECT_FALSE(world->down(target)) << describe(target) << " left down";
     }
 
-    void press(const Holdable& target) {
-        if (const Key* key = std::get_if<Key>(&target)) {
-            record->keyboard().press(*key);
-        } else {
-            record->mouse().press(std::get<MouseButton>(target));
-        }
-    }
-    void release(const Holdable& target) {
-        if (const Key* key = std::get_if<Key>(&target)) {
-            record->keyboard().release(*key);
-        } else {
-            record->mouse().release(std::get<MouseButton>(target));
-        }
-    }
-    void tap(const Holdable& target) {
-        if (const Key* key = std::get_if<Key>(&target)) {
-            record->keyboard().tap(*key);
-        } else {
-            record->mouse().click(std::get<MouseButton>(target));
-        }
-    }
+    void press(const Input& target) { record->press(target); }
+    void release(const Input& target) { record->release(target); }
+    void tap(const Input& target) { record->tap(target); }
 
     std::unique_ptr<World> world;
+    FailingDiagnostics diagnostics;
     std::unique_ptr<HeldInput> record;
 };
 
 TYPED_TEST_SUITE_P(InputContract);
 
 TYPED_TEST_P(InputContract, a_second_press_of_a_held_key_sends_nothing_and_one_release_lets_it_go) {
-    for (const Holdable& target : targets) {
+    for (const Input& target : targets) {
         SCOPED_TRACE(describe(target));
         this->press(target);
         this->press(target);
@@ -129,7 +119,7 @@ TYPED_TEST_P(InputContract, a_second_press_of_a_held_key_sends_nothing_and_one_r
 
 TYPED_TEST_P(InputContract, a_release_of_something_not_held_sends_nothing) {
     // It may be the user's own key: a release would cut the user's hold short.
-    for (const Holdable& target : targets) {
+    for (const Input& target : targets) {
         SCOPED_TRACE(describe(target));
         this->release(target);
         EXPECT_EQ(this->world->settle(), nothing);
@@ -137,7 +127,7 @@ TYPED_TEST_P(InputContract, a_release_of_something_not_held_sends_nothing) {
 }
 
 TYPED_TEST_P(InputContract, a_tap_of_a_held_key_lets_it_go_as_a_press_then_a_release_would) {
-    for (const Holdable& target : targets) {
+    for (const Input& target : targets) {
         SCOPED_TRACE(describe(target));
         this->press(target);
         this->tap(target);
@@ -153,15 +143,15 @@ TYPED_TEST_P(InputContract, a_tap_of_a_held_key_lets_it_go_as_a_press_then_a_rel
 }
 
 TYPED_TEST_P(InputContract, release_all_lets_everything_go_newest_first) {
-    for (const Holdable& target : targets) this->press(target);
+    for (const Input& target : targets) this->press(target);
     this->world->settle();
-    for (const Holdable& target : targets) EXPECT_TRUE(this->world->down(target)) << describe(target);
+    for (const Input& target : targets) EXPECT_TRUE(this->world->down(target)) << describe(target);
 
     this->record->release_all();
     std::vector<Seen> expected;
     for (auto i = std::size(targets); i > 0; --i) expected.push_back({false, targets[i - 1]});
     EXPECT_EQ(this->world->settle(), expected);
-    for (const Holdable& target : targets) EXPECT_FALSE(this->world->down(target)) << describe(target);
+    for (const Input& target : targets) EXPECT_FALSE(this->world->down(target)) << describe(target);
     EXPECT_TRUE(this->record->held().empty());
 
     // Nothing is left for a second one, or for the record's end.
@@ -171,11 +161,11 @@ TYPED_TEST_P(InputContract, release_all_lets_everything_go_newest_first) {
 }
 
 TYPED_TEST_P(InputContract, the_end_of_the_record_lets_everything_go) {
-    for (const Holdable& target : targets) this->press(target);
+    for (const Input& target : targets) this->press(target);
     this->world->settle();
     this->record.reset();
     EXPECT_EQ(this->world->settle().size(), std::size(targets));
-    for (const Holdable& target : targets) EXPECT_FALSE(this->world->down(target)) << describe(target);
+    for (const Input& target : targets) EXPECT_FALSE(this->world->down(target)) << describe(target);
 }
 
 REGISTER_TYPED_TEST_SUITE_P(InputContract, a_second_press_of_a_held_key_sends_nothing_and_one_release_lets_it_go,

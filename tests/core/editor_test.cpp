@@ -54,16 +54,18 @@ TEST_F(Editor, initial_inputs_add_the_default_key_and_click_rows) {
 TEST_F(Editor, key_name_is_trimmed_and_kept_as_typed) {
     add_key("  Enter  ", "0.25");
     EXPECT_EQ(view.rows.back(), "[KEY] Enter (0.25s)");
-    EXPECT_EQ(sequence.back().input, (std::variant<Key, MouseButton>(Key::named(NamedKey::enter))));
+    EXPECT_EQ(sequence.back().input, (Input(Key::named(NamedKey::enter))));
     EXPECT_EQ(view.key_name, "  Enter  ") << "inputs keep their text";
 }
 
-TEST_F(Editor, click_type_picks_the_button) {
-    for (const auto& [type, button] : {std::pair{"Right", MouseButton::right}, {"Middle", MouseButton::middle}}) {
-        view.click_type = type;
+TEST_F(Editor, the_chosen_button_is_clicked_and_named_from_the_name_table) {
+    for (const auto& [button, name] : {std::pair{MouseButton::right, "Right"}, {MouseButton::middle, "Middle"},
+                                       {MouseButton::left, "Left"}}) {
+        view.click = button;
         editor.add_click();
-        EXPECT_EQ(sequence.back().input, (std::variant<Key, MouseButton>(button)));
-        EXPECT_EQ(view.rows.back(), std::string("[CLICK] ") + type + " (0.05s)");
+        EXPECT_EQ(sequence.back().input, Input(button));
+        EXPECT_EQ(sequence.back().name, name);
+        EXPECT_EQ(view.rows.back(), std::string("[CLICK] ") + name + " (0.05s)");
     }
 }
 

@@ -20,7 +20,8 @@ class HeldInputTest : public ::testing::Test {
 protected:
     fake::FakePlatform fake;
     FakeGuardian& guardian = *fake.guardian;
-    HeldInput record{*fake.platform.keyboard, *fake.platform.mouse, fake.platform.guardian.get()};
+    fake::RecordingDiagnostics diagnostics;
+    HeldInput record{*fake.platform.keyboard, *fake.platform.mouse, diagnostics, fake.platform.guardian.get()};
     Keyboard& keyboard = record.keyboard();
     Mouse& mouse = record.mouse();
 };
@@ -46,10 +47,10 @@ TEST_F(HeldInputTest, holds_each_key_and_button_once_in_the_order_pressed) {
     mouse.press(MouseButton::left);
     keyboard.press(key_b);
     keyboard.press(key_a);
-    EXPECT_EQ(record.held(), (std::vector<Holdable>{key_a, MouseButton::left, key_b}));
+    EXPECT_EQ(record.held(), (std::vector<Input>{key_a, MouseButton::left, key_b}));
     mouse.release(MouseButton::left);
     keyboard.tap(key_a);
-    EXPECT_EQ(record.held(), std::vector<Holdable>{key_b});
+    EXPECT_EQ(record.held(), std::vector<Input>{key_b});
     EXPECT_EQ(guardian.watched(), (std::vector<std::variant<Key, MouseButton>>{key_b}));
 }
 
@@ -92,7 +93,7 @@ TEST_F(HeldInputTest, a_failed_release_keeps_the_key_held_for_the_next_try) {
     keyboard.press(key_a);
     fake.keyboard->fail_releases_of(key_a, "Cannot release 'a'");
     EXPECT_THROW(keyboard.release(key_a), InputError);
-    EXPECT_EQ(record.held(), std::vector<Holdable>{key_a});
+    EXPECT_EQ(record.held(), std::vector<Input>{key_a});
     EXPECT_EQ(guardian.watched(), (std::vector<std::variant<Key, MouseButton>>{key_a}));
 
     fake.keyboard->stop_failing();
@@ -119,7 +120,7 @@ TEST_F(HeldInputTest, release_all_tries_everything_and_then_throws_the_first_fai
                                                {InputEvent::Type::release, MouseButton::right, {}},
                                                {InputEvent::Type::release, key_a, {}}};
     EXPECT_EQ(fake.log.events(), newest_first);
-    EXPECT_EQ(record.held(), std::vector<Holdable>{key_b});
+    EXPECT_EQ(record.held(), std::vector<Input>{key_b});
     EXPECT_EQ(guardian.watched(), (std::vector<std::variant<Key, MouseButton>>{key_b}));
 
     fake.keyboard->stop_failing();
@@ -130,8 +131,9 @@ TEST_F(HeldInputTest, release_all_tries_everything_and_then_throws_the_first_fai
 
 TEST(HeldInput, works_without_a_guardian_and_its_end_releases_what_is_held) {
     fake::FakePlatform fake;
+    fake::RecordingDiagnostics diagnostics;
     {
-        HeldInput record(*fake.platform.keyboard, *fake.platform.mouse);
+        HeldInput record(*fake.platform.keyboard, *fake.platform.mouse, diagnostics);
         record.keyboard().press(key_a);
         record.mouse().press(MouseButton::left);
         EXPECT_EQ(fake.log.held(), 2u);

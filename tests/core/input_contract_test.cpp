@@ -7,7 +7,7 @@ namespace {
 
 using contract::Seen;
 
-std::optional<Holdable> holdable(const fake::InputEvent& e) {
+std::optional<Input> input_of(const fake::InputEvent& e) {
     if (const Key* key = std::get_if<Key>(&e.target)) return *key;
     if (const MouseButton* button = std::get_if<MouseButton>(&e.target)) return *button;
     return std::nullopt;
@@ -24,7 +24,7 @@ public:
         const auto events = fake_.log.events();
         std::vector<Seen> seen;
         for (std::size_t i = settled_; i < events.size(); ++i) {
-            if (const auto target = holdable(events[i])) {
+            if (const auto target = input_of(events[i])) {
                 seen.push_back({events[i].type == fake::InputEvent::Type::press, *target});
             }
         }
@@ -32,10 +32,10 @@ public:
         return seen;
     }
 
-    bool down(const Holdable& target) const {
+    bool down(const Input& target) const {
         int balance = 0;
         for (const fake::InputEvent& e : fake_.log.events()) {
-            if (holdable(e) == target) balance += e.type == fake::InputEvent::Type::press ? 1 : -1;
+            if (input_of(e) == target) balance += e.type == fake::InputEvent::Type::press ? 1 : -1;
         }
         return balance > 0;
     }

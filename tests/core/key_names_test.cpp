@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 namespace mivora {
@@ -152,19 +153,23 @@ TEST(KeyNames, parse_key_takes_malformed_utf8_as_replacement_characters) {
     EXPECT_EQ(describe_parse("\xed\xa0\x80"), "error: " + unknown_key_message("'\ufffd\ufffd\ufffd'"));
 }
 
-TEST(KeyNames, parse_mouse_button_matches_whole_names_in_any_case) {
+TEST(KeyNames, parse_mouse_button_matches_whole_names_in_any_case_and_refuses_the_rest) {
     struct Case {
         const char* name;
-        MouseButton expected;
+        std::optional<MouseButton> expected;  // nothing: refused
     };
     const Case cases[] = {
-        {"Right", MouseButton::right},   {"RIGHT", MouseButton::right},  {"Middle", MouseButton::middle},
-        {"middle", MouseButton::middle}, {"Left", MouseButton::left},    {"", MouseButton::left},
-        {" right", MouseButton::left},   {"middle ", MouseButton::left}, {"centre", MouseButton::left},
+        {"Right", MouseButton::right}, {"RIGHT", MouseButton::right}, {"Middle", MouseButton::middle},
+        {"middle", MouseButton::middle}, {"Left", MouseButton::left}, {"left", MouseButton::left},
+        {"", std::nullopt}, {" right", std::nullopt}, {"middle ", std::nullopt}, {"centre", std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(parse_mouse_button(c.name), c.expected);
+        if (c.expected) {
+            EXPECT_EQ(parse_mouse_button(c.name), *c.expected);
+        } else {
+            EXPECT_THROW(parse_mouse_button(c.name), KeyNameError);
+        }
     }
 }
 

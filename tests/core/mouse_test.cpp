@@ -194,10 +194,43 @@ TEST_F(MouseWorker, none_holds_still_and_resumes_when_switched_back) {
 TEST_F(MouseWorker, a_failing_move_prints_and_the_loop_goes_on) {
     fake.mouse->fail_moves("cannot warp");
     start();
-    ASSERT_TRUE(out_buf.wait_for_lines(2));
+    ASSERT_TRUE(clock.wait_for_waits(3, std::chrono::duration_cast<std::chrono::milliseconds>(test::patience)))
+        << "the worker stopped going round its loop";
     stop();
     const std::string text = out_buf.text();
     EXPECT_EQ(text.substr(0, text.find('\n') + 1), "Mouse error: cannot warp\n");
+    EXPECT_NE(text.find("Mouse error: cannot warp ("), std::string::npos) << "the repeats are said when the run ends";
+}
+
+// Twelve seconds of a move that fails at every tick: the first failure is said at once, the repeats
+// once every five seconds with their number, and the rest when the run ends; a new message is said
+// at once, after the count of the old one.
+TEST(MouseWorkerFailures, a_lasting_failure_is_said_once_then_counted_every_few_seconds) {
+    fake::FakePlatform fake{{Rect{0, 0, 1280, 1024}}};
+    fake.mouse->set_position({300, 200});
+    Settings settings;
+    settings.mouse_pattern.set(MousePattern::circle);
+    Random random{5};
+    test::SyncedOut out_buf;
+    std::ostream out{&out_buf};
+    ProblemLog problems{out, out};
+    test::ManualClock clock;
+    auto signal = std::make_shared<StopSignal>();
+    fake.mouse->fail_moves("cannot warp");
+    clock.on_wake = [&] {
+        if (clock.since_start() == 12s) fake.mouse->fail_moves("gone");
+        if (clock.since_start() >= 12s + 2 * 50ms) signal->set();
+    };
+    mouse_worker({*fake.mouse, *fake.platform.screen, settings, random, problems, clock}, signal);
+
+    // Failures at 0, 0.05, ... 11.95 s: 240 of "cannot warp", then two of "gone".
+    EXPECT_EQ(out_buf.text(),
+              "Mouse error: cannot warp\n"
+              "Mouse error: cannot warp (100 more times)\n"
+              "Mouse error: cannot warp (100 more times)\n"
+              "Mouse error: cannot warp (39 more times)\n"
+              "Mouse error: gone\n"
+              "Mouse error: gone (1 more time)\n");
 }
 
 TEST_F(MouseWorker, an_unreadable_start_position_prints_once_and_ends_the_emulator) {

@@ -234,7 +234,7 @@ TEST_F(Stress, ten_thousand_editor_commands_while_a_run_plays) {
     // Names and holds the user might type, a few of them refused with a dialog.
     const std::vector<std::string> names{"a", "space", "  Enter  ", "ctrl", "é", "F5", "ab", "   "};
     const std::vector<std::string> holds{"0", "0", "0", "1e-3", "-1", "x"};
-    const std::vector<std::string> buttons{"Left", "Right", "Middle"};
+    const std::vector<MouseButton> buttons{MouseButton::left, MouseButton::right, MouseButton::middle};
     std::mt19937 rng(99);
     const auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng); };
 
@@ -252,7 +252,7 @@ TEST_F(Stress, ten_thousand_editor_commands_while_a_run_plays) {
                 app.add_key();
                 break;
             case 2:
-                view.click_type = buttons[pick(buttons.size())];
+                view.click = buttons[pick(buttons.size())];
                 view.click_hold = holds[pick(holds.size())];
                 app.add_click();
                 break;

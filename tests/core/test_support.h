@@ -36,7 +36,7 @@ class FakeView final : public MainView {
 public:
     std::string key_name = "space";
     std::string key_hold = "0.1";
-    std::string click_type = "Left";
+    MouseButton click = MouseButton::left;
     std::string click_hold = "0.05";
     std::vector<std::string> rows;
     std::optional<std::size_t> selection;
@@ -49,7 +49,7 @@ public:
 
     std::string key_name_text() override { return key_name; }
     std::string key_hold_text() override { return key_hold; }
-    std::string click_type_text() override { return click_type; }
+    MouseButton click_button() override { return click; }
     std::string click_hold_text() override { return click_hold; }
     void clear_rows() override {
         rows.clear();

@@ -61,7 +61,7 @@ class HoldEntry final : public SequenceView {
 public:
     std::string key_name_text() override { return {}; }
     std::string key_hold_text() override { return {}; }
-    std::string click_type_text() override { return {}; }
+    MouseButton click_button() override { return MouseButton::left; }
     std::string click_hold_text() override { return hold_text; }
     void clear_rows() override {}
     void append_row(const std::string&) override {}

@@ -137,6 +137,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const KeyNameError& e) {
         fuzz::check_message(name, chars, e.what());
     }
-    parse_mouse_button(raw);  // never fails
+    try {
+        parse_mouse_button(raw);
+    } catch (const KeyNameError&) {
+    }
     return 0;
 }

@@ -2,9 +2,13 @@
 """Checks the layers of src/: which folder may include which, that the folders form no cycle, and
 that the core includes nothing but the C++ standard library.
 
-The build already keeps a library from including the headers of libraries it does not link (each
-publishes only its own headers); this check adds what the compiler cannot see: system headers such
-as <X11/Xlib.h> or <windows.h> that are on every include path, and the intended order itself.
+Every include is resolved the way the compiler resolves it: a quoted include is looked up beside
+the including file first, so "x11/session.h" in platform/input.h finds platform/x11/session.h even
+though no library publishes it there. The build already keeps a library from including the headers
+of libraries it does not link; this check adds what the compiler cannot see: headers found beside
+the including file, relative ("../") includes, system headers such as <X11/Xlib.h> or <windows.h>
+that are on every include path, and the intended order itself. A quoted include must name a
+library's public header by its folder ("engine/pacer.h").
 
     tests/layers/check_layers.py [SRC_DIR]
 """
@@ -19,7 +23,8 @@ ALLOWED = {
     "frontend": {"model"},
     "platform": {"model"},
     "platform/fake": {"frontend", "platform", "model"},
-    "platform/x11": {"platform", "model", "text"},
+    "platform/session_bus": {"platform", "model"},
+    "platform/x11": {"platform/session_bus", "platform", "model", "text"},
     "platform/windows": {"platform", "model", "text"},
     "sequence": {"frontend", "platform", "model", "text"},
     "humanize": {"model"},
@@ -58,17 +63,45 @@ def folder_of(path, src):
     return None
 
 
-def included_folder(header):
-    parts = header.split("/")
-    for depth in (2, 1):
-        name = "/".join(parts[:depth])
-        if len(parts) > depth and name in ALLOWED:
-            return name
-    return None
+def public_header(header, src):
+    """The library folder whose public header `header` names ("engine/pacer.h"), or None.
+
+    A library publishes the headers of its own folder under the folder's name, and nothing deeper
+    (cmake/mivora_library.cmake); model/build_info.h is generated from build_info.h.in."""
+    folder, _, name = header.rpartition("/")
+    if folder not in ALLOWED or "/" in name:
+        return None
+    here = src / folder
+    return folder if (here / name).is_file() or (here / (name + ".in")).is_file() else None
+
+
+def resolve(path, kind, header, src):
+    """What the compiler includes for `header` in `path`, as (library folder or None, problem or None).
+
+    A quoted include is looked up in the including file's own folder first, then on the include
+    path, which holds the include roots of the libraries linked and then the system's folders; an
+    include in angle brackets skips the first step."""
+    if ".." in pathlib.PurePosixPath(header).parts:
+        return None, f'a relative include "{header}": name a library\'s header from its folder'
+    if kind == '"':
+        beside = path.parent / header
+        if beside.is_file():
+            folder = folder_of(beside.resolve(), src)
+            named = public_header(header, src)
+            if named is None or named != folder:
+                return folder, f'"{header}" is found beside the including file ({beside.relative_to(src)}): ' \
+                               "name it by its library's folder"
+            return folder, None
+        folder = public_header(header, src)
+        if folder is None:
+            return None, f'"{header}" names no library\'s public header; a system header is included with <...>'
+        return folder, None
+    return public_header(header, src), None
 
 
 def main():
     src = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else pathlib.Path(__file__).resolve().parents[2] / "src")
+    src = src.resolve()
     problems = []
     edges = {name: set() for name in ALLOWED}
     for path in sorted(src.rglob("*")):
@@ -84,12 +117,14 @@ def main():
                 continue
             kind, header = match.groups()
             where = f"{path.relative_to(src)}:{number}"
-            target = included_folder(header) if kind == '"' else None
+            target, problem = resolve(path, kind, header, src)
+            if problem:
+                problems.append(f"{where}: {problem}")
             if target is not None and target != folder:
                 edges[folder].add(target)
                 if target not in ALLOWED[folder]:
-                    problems.append(f"{where}: {folder}/ may not include {header}")
-            if folder in CORE and kind == "<" and header not in STANDARD_HEADERS:
+                    problems.append(f"{where}: {folder}/ may not include {header} ({target}/)")
+            if folder in CORE and kind == "<" and target is None and header not in STANDARD_HEADERS:
                 problems.append(f"{where}: the core includes <{header}>, which is not the C++ standard library")
 
     # A cycle among the folders, found from the includes themselves.

@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
     try {
         fake::RecordingDiagnostics diagnostics;
         Platform platform = make_platform(diagnostics);
-        HeldInput held(*platform.keyboard, *platform.mouse, platform.guardian.get());
+        HeldInput held(*platform.keyboard, *platform.mouse, diagnostics, platform.guardian.get());
         for (int i = 1; i < argc; ++i) {
             const std::string_view arg = argv[i];
             if (arg.starts_with("key:")) {

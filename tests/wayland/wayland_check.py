@@ -20,8 +20,8 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 
 import atspi_app  # noqa: E402
 
-NOTICE = ("Wayland session: Mivora runs through XWayland. Its keys and clicks reach only X11 programs, and F12 is "
-          "heard only while an X11 window has the focus.")
+NOTICE = ("Wayland session: Mivora runs through XWayland. Its keys and clicks reach only X11 programs. F12 is heard in "
+          "X11 windows; elsewhere, bind a key to the command mivora --toggle.")
 
 
 class Probe:
@@ -115,9 +115,10 @@ def main():
         subprocess.run(["xdotool", "key", "F12"], check=True)
         atspi_app.find(app, "label", "STOPPED")
         atspi_app.find(app, "push button", "Enable (F12)")
-        time.sleep(0.3)  # a press under way when F12 came still arrives
-        while not probe.lines.empty():
-            probe.lines.get()
+        # A press under way when F12 came still arrives: F9 typed now arrives after it, so once the
+        # probe has seen F9, only presses made after the stop are left to count.
+        subprocess.run(["xdotool", "key", "F9"], check=True)
+        ok &= check(probe.wait_line("key F9", 10), "the probe received the F9 marker")
         after = probe.count("key space", 1.0)
         ok &= check(after == 0, f"F12 from an X11 client stopped the run ({after} presses after it)")
     except atspi_app.AtspiError as e:

@@ -52,7 +52,7 @@ void InputLog::clear() {
     events_.clear();
 }
 
-void FakeGuardian::note(bool pressing, std::variant<Key, MouseButton> target) noexcept {
+void FakeGuardian::note(bool pressing, Input target) noexcept {
     const std::size_t sent = log_.events().size();
     std::lock_guard lock(mutex_);
     reports_.push_back({pressing, target, sent});
@@ -63,9 +63,9 @@ std::vector<FakeGuardian::Report> FakeGuardian::reports() const {
     return reports_;
 }
 
-std::vector<std::variant<Key, MouseButton>> FakeGuardian::watched() const {
+std::vector<Input> FakeGuardian::watched() const {
     std::lock_guard lock(mutex_);
-    std::vector<std::variant<Key, MouseButton>> watched;
+    std::vector<Input> watched;
     for (const Report& report : reports_) {
         const auto it = std::find(watched.begin(), watched.end(), report.target);
         if (report.pressing && it == watched.end()) watched.push_back(report.target);
@@ -228,6 +228,58 @@ Rect FakeScreen::bounds_at(Point p) {
                              [&](const Rect& a, const Rect& b) { return distance(a) < distance(b); });
 }
 
+class WatchedWait::Flag final : public WaitableFlag {
+public:
+    explicit Flag(WatchedWait& watch) : watch_(watch) {}
+
+    void set() override {
+        {
+            std::lock_guard lock(mutex_);
+            set_ = true;
+        }
+        changed_.notify_all();
+    }
+    bool is_set() const override {
+        std::lock_guard lock(mutex_);
+        return set_;
+    }
+    bool wait_until(std::chrono::steady_clock::time_point deadline) override {
+        watch_.begun(deadline - std::chrono::steady_clock::now());
+        std::unique_lock lock(mutex_);
+        return changed_.wait_until(lock, deadline, [this] { return set_; });
+    }
+    void wait() override {
+        watch_.begun(std::chrono::steady_clock::duration::max());
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return set_; });
+    }
+
+private:
+    WatchedWait& watch_;
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    bool set_ = false;
+};
+
+std::unique_ptr<WaitableFlag> WatchedWait::make_flag() {
+    return std::make_unique<Flag>(*this);
+}
+
+void WatchedWait::begun(std::chrono::steady_clock::duration length) {
+    {
+        std::lock_guard lock(mutex_);
+        longest_ = std::max(longest_, length);
+    }
+    changed_.notify_all();
+}
+
+bool WatchedWait::wait_for_a_wait_of(std::chrono::steady_clock::duration length, std::chrono::milliseconds timeout) {
+    std::unique_lock lock(mutex_);
+    const bool begun = changed_.wait_for(lock, timeout, [&] { return longest_ >= length; });
+    longest_ = {};
+    return begun;
+}
+
 FakePlatform::FakePlatform(std::vector<Rect> monitors) {
     auto kb = std::make_unique<FakeKeyboard>(log);
     auto ms = std::make_unique<FakeMouse>(log);
@@ -248,6 +300,9 @@ FakePlatform::FakePlatform(std::vector<Rect> monitors) {
     platform.key_listener = std::move(kl);
     platform.browser = std::move(br);
     platform.throttling = std::move(th);
+    auto wt = std::make_unique<WatchedWait>();
+    waits = wt.get();
+    platform.precise_wait = std::move(wt);
 }
 
 void RecordingDiagnostics::input_failed(const std::string& line) {

@@ -58,7 +58,7 @@ class FakeGuardian final : public Guardian {
 public:
     struct Report {
         bool pressing;  // else released
-        std::variant<Key, MouseButton> target;
+        Input target;
         std::size_t sent_before;  // events in the log when it was told
         friend bool operator==(const Report&, const Report&) = default;
     };
@@ -71,10 +71,10 @@ public:
 
     std::vector<Report> reports() const;
     // What it would release if Mivora died now, in the order it heard of the presses.
-    std::vector<std::variant<Key, MouseButton>> watched() const;
+    std::vector<Input> watched() const;
 
 private:
-    void note(bool pressing, std::variant<Key, MouseButton> target) noexcept;
+    void note(bool pressing, Input target) noexcept;
 
     const InputLog& log_;
     mutable std::mutex mutex_;
@@ -192,6 +192,24 @@ private:
 };
 
 // A whole fake platform over one input log.
+// The waits of the run's stop signals, watched: "a worker has begun a wait this long" is a marker a
+// test can wait for, where sleeping would only make it likely. The waits themselves are the
+// standard library's.
+class WatchedWait final : public PreciseWait {
+public:
+    std::unique_ptr<WaitableFlag> make_flag() override;
+    // Waits until a wait of at least `length` has begun, or `timeout` passes; returns whether one had.
+    bool wait_for_a_wait_of(std::chrono::steady_clock::duration length, std::chrono::milliseconds timeout);
+
+private:
+    class Flag;
+    void begun(std::chrono::steady_clock::duration length);
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::chrono::steady_clock::duration longest_{};
+};
+
 struct FakePlatform {
     explicit FakePlatform(std::vector<Rect> monitors = {Rect{0, 0, 1920, 1080}});
 
@@ -202,6 +220,7 @@ struct FakePlatform {
     FakeBrowser* browser;
     FakeGuardian* guardian;
     FakeThrottling* throttling;
+    WatchedWait* waits;
     Platform platform;
 };
 

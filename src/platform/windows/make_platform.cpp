@@ -25,7 +25,7 @@ Platform make_platform(Diagnostics& diagnostics) {
     }
     auto [guardian, problem] = win::Guardian::start();
     if (!guardian) {
-        diagnostics.warn("No guardian process (" + problem + "): keys held when Mivora is killed may stay down");
+        diagnostics.warn(no_guardian_warning(problem));
     }
     Platform platform;
     platform.guardian = std::move(guardian);

@@ -1,4 +1,4 @@
-#include "display_loss.h"
+#include "platform/x11/display_loss.h"
 
 #include "platform/lost_display.h"
 

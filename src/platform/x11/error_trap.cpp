@@ -1,7 +1,7 @@
-#include "error_trap.h"
+#include "platform/x11/error_trap.h"
 
 #include "platform/input.h"
-#include "problems.h"
+#include "platform/x11/problems.h"
 
 #include <cstdio>
 

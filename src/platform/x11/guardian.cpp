@@ -1,7 +1,7 @@
-#include "guardian.h"
+#include "platform/x11/guardian.h"
 
-#include "guardian_process.h"
-#include "keysyms.h"
+#include "platform/x11/guardian_process.h"
+#include "platform/x11/keysyms.h"
 
 #include <poll.h>
 #include <sys/mman.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "guardian_state.h"
+#include "platform/x11/guardian_state.h"
 #include "platform/guardian.h"
 
 #include <X11/Xlib.h>

@@ -1,7 +1,7 @@
-#include "guardian_process.h"
+#include "platform/x11/guardian_process.h"
 
-#include "keyboard_map.h"
-#include "keysyms.h"
+#include "platform/x11/keyboard_map.h"
+#include "platform/x11/keysyms.h"
 #include "platform/input.h"
 
 #include <X11/Xlib.h>

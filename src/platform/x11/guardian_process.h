@@ -1,6 +1,6 @@
 #pragma once
 
-#include "guardian_state.h"
+#include "platform/x11/guardian_state.h"
 
 #include <string>
 

@@ -1,9 +1,9 @@
-#include "key_listener.h"
+#include "platform/x11/key_listener.h"
 
-#include "display_loss.h"
-#include "error_trap.h"
+#include "platform/x11/display_loss.h"
+#include "platform/x11/error_trap.h"
 #include "platform/input.h"
-#include "session.h"
+#include "platform/x11/session.h"
 
 #include <X11/XKBlib.h>
 #include <X11/extensions/XInput2.h>

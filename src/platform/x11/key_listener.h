@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/key_listener.h"
-#include "synthetic_presses.h"
+#include "platform/x11/synthetic_presses.h"
 
 #include <atomic>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "key_remapper.h"
+#include "platform/x11/key_remapper.h"
 
-#include "error_trap.h"
+#include "platform/x11/error_trap.h"
 #include "platform/input.h"
 
 #include <X11/Xutil.h>

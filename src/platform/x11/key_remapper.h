@@ -1,6 +1,6 @@
 #pragma once
 
-#include "guardian.h"
+#include "platform/x11/guardian.h"
 
 #include <X11/Xlib.h>
 

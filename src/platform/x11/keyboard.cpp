@@ -1,8 +1,8 @@
-#include "keyboard.h"
+#include "platform/x11/keyboard.h"
 
-#include "error_trap.h"
-#include "keyboard_map.h"
-#include "keysyms.h"
+#include "platform/x11/error_trap.h"
+#include "platform/x11/keyboard_map.h"
+#include "platform/x11/keysyms.h"
 
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "key_remapper.h"
-#include "keyboard_map.h"
+#include "platform/x11/key_remapper.h"
+#include "platform/x11/keyboard_map.h"
 #include "platform/input.h"
-#include "session.h"
-#include "synthetic_presses.h"
+#include "platform/x11/session.h"
+#include "platform/x11/synthetic_presses.h"
 
 #include <array>
 #include <chrono>

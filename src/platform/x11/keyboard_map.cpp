@@ -1,6 +1,6 @@
-#include "keyboard_map.h"
+#include "platform/x11/keyboard_map.h"
 
-#include "keysyms.h"
+#include "platform/x11/keysyms.h"
 #include "platform/input.h"
 
 namespace mivora::x11 {

@@ -18,7 +18,7 @@ function(mivora_generate_keysym_table header output)
     endif()
   endforeach()
   file(CONFIGURE OUTPUT ${output} CONTENT "// Generated from keysymdef.h by keysym_table.cmake.
-#include \"keysym_unicode_table.h\"
+#include \"platform/x11/keysym_unicode_table.h\"
 
 namespace mivora::x11 {
 

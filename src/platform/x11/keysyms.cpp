@@ -1,9 +1,9 @@
-#include "keysyms.h"
+#include "platform/x11/keysyms.h"
 
 #include "text/utf8.h"
 #include "text/unicode.h"
 
-#include "keysym_unicode_table.h"
+#include "platform/x11/keysym_unicode_table.h"
 
 #include <X11/XF86keysym.h>
 #include <X11/keysym.h>

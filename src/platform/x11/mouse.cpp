@@ -1,7 +1,7 @@
-#include "mouse.h"
+#include "platform/x11/mouse.h"
 
-#include "error_trap.h"
-#include "keysyms.h"
+#include "platform/x11/error_trap.h"
+#include "platform/x11/keysyms.h"
 
 #include <X11/extensions/XTest.h>
 

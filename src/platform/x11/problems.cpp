@@ -1,4 +1,4 @@
-#include "problems.h"
+#include "platform/x11/problems.h"
 
 #include <atomic>
 #include <cstdio>

@@ -1,6 +1,6 @@
-#include "screen.h"
+#include "platform/x11/screen.h"
 
-#include "error_trap.h"
+#include "platform/x11/error_trap.h"
 
 namespace mivora::x11 {
 

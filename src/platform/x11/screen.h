@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/input.h"
-#include "session.h"
+#include "platform/x11/session.h"
 
 #include <memory>
 

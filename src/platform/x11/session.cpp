@@ -1,4 +1,4 @@
-#include "session.h"
+#include "platform/x11/session.h"
 
 #include "platform/input.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "guardian.h"
-#include "problems.h"
+#include "platform/x11/guardian.h"
+#include "platform/x11/problems.h"
 
 #include <X11/Xlib.h>
 

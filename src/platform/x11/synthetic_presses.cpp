@@ -1,4 +1,4 @@
-#include "synthetic_presses.h"
+#include "platform/x11/synthetic_presses.h"
 
 namespace mivora::x11 {
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace mivora::x11 {
@@ -9,7 +10,12 @@ namespace mivora::x11 {
 // "wayland". Mivora then reaches the desktop only through XWayland.
 bool is_wayland_session(const char* wayland_display, const char* xdg_session_type);
 
-// What a user of a Wayland session must know, said once.
-std::string xwayland_notice();
+// How F12 reaches Mivora in a Wayland session: in X11 windows and through a key bound to
+// `mivora --toggle`; in every window once the desktop has bound its shortcut, to `desktop_trigger`
+// as the desktop names it (possibly empty).
+std::string f12_notice(const std::optional<std::string>& desktop_trigger);
+
+// What a user of a Wayland session must know, said once; `f12` is f12_notice's sentence.
+std::string xwayland_notice(const std::string& f12 = f12_notice(std::nullopt));
 
 }  // namespace mivora::x11

@@ -15,8 +15,6 @@ using PixelSize = WindowSize;
 // shrinks below the second when the screen has room for them.
 inline constexpr WindowSize designed_initial_size{1000, 900};
 inline constexpr WindowSize designed_minimum_size{900, 760};
-inline constexpr WindowSize design_initial_size = designed_initial_size;
-inline constexpr WindowSize design_minimum_size = designed_minimum_size;
 
 struct WindowSizes {
     WindowSize initial;

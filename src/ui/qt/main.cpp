@@ -3,6 +3,7 @@
 #include "app/problem_log.h"
 #include "platform/input.h"
 #include "platform/platform.h"
+#include "platform/toggle_command.h"
 #include "ui/qt/fonts.h"
 #include "ui/qt/lost_display_message.h"
 #include "ui/qt/main_window.h"
@@ -14,11 +15,32 @@
 #include <QApplication>
 
 #include <iostream>
+#include <string_view>
+
+namespace {
+
+constexpr const char* usage =
+    "usage: mivora [--toggle]\n"
+    "  (no argument)  open the Mivora window\n"
+    "  --toggle       start or stop a run of the Mivora already running, as F12 does; bind it to a key\n";
+
+}  // namespace
 
 int main(int argc, char** argv) {
     using namespace mivora;
     // Before anything is written, so that the lines reach the terminal Mivora was started from.
     connect_standard_streams();
+
+    // Before anything else: --toggle needs no display and must never open a window.
+    if (argc == 2 && std::string_view(argv[1]) == "--toggle") return send_toggle(std::cerr);
+    if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
+        std::cout << usage;
+        return 0;
+    }
+    if (argc > 1) {
+        std::cerr << "mivora: unknown argument: " << argv[1] << '\n' << usage;
+        return 2;
+    }
 
     // The input backend comes first: without a display Qt would abort with its own diagnostics, and
     // the user should read one plain line instead.

@@ -1,6 +1,7 @@
 #include "ui/qt/main_window.h"
 
 #include "frontend/commands.h"
+#include "model/options.h"
 #include "ui/common/texts.h"
 #include "ui/common/window_size.h"
 #include "ui/qt/about_dialog.h"
@@ -14,6 +15,8 @@
 #include "ui/qt/weighted_grid.h"
 #include "ui/qt/wheel_rule.h"
 #include "ui/qt/window_scroll_area.h"
+
+#include <algorithm>
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -123,8 +126,8 @@ std::string MainWindow::key_name_text() {
 std::string MainWindow::key_hold_text() {
     return hold_entry_->text().toStdString();
 }
-std::string MainWindow::click_type_text() {
-    return click_combo_->currentText().toStdString();
+MouseButton MainWindow::click_button() {
+    return option_at<MouseButton>(static_cast<std::size_t>(std::max(0, click_combo_->currentIndex())));
 }
 std::string MainWindow::click_hold_text() {
     return click_hold_entry_->text().toStdString();

@@ -32,7 +32,7 @@ public:
 
     std::string key_name_text() override;
     std::string key_hold_text() override;
-    std::string click_type_text() override;
+    MouseButton click_button() override;
     std::string click_hold_text() override;
     void clear_rows() override;
     void append_row(const std::string& text) override;

@@ -2,6 +2,7 @@
 // look, the dialogs and the status line.
 #include "ui/win32/main_window.h"
 
+#include "model/options.h"
 #include "ui/win32/metrics.h"
 #include "ui/win32/wide.h"
 
@@ -13,8 +14,9 @@ std::string MainWindow::key_name_text() {
 std::string MainWindow::key_hold_text() {
     return window_text(sequence_->key_hold());
 }
-std::string MainWindow::click_type_text() {
-    return window_text(sequence_->click_combo());
+MouseButton MainWindow::click_button() {
+    const LRESULT chosen = SendMessageW(sequence_->click_combo(), CB_GETCURSEL, 0, 0);
+    return option_at<MouseButton>(chosen == CB_ERR ? 0 : static_cast<std::size_t>(chosen));
 }
 std::string MainWindow::click_hold_text() {
     return window_text(sequence_->click_hold());

@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
         fake::RecordingDiagnostics diagnostics;
         Platform platform = make_platform(diagnostics);
         // Left to leak on purpose: it would release everything at its end, before the guardian could.
-        auto* held = new HeldInput(*platform.keyboard, *platform.mouse, platform.guardian.get());
+        auto* held = new HeldInput(*platform.keyboard, *platform.mouse, diagnostics, platform.guardian.get());
         for (int i = 1; i < argc; ++i) {
             const std::string_view arg = argv[i];
             if (arg.starts_with("key:")) {

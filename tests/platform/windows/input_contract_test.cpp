@@ -55,7 +55,7 @@ public:
         return result;
     }
 
-    bool down(const Holdable& target) const {
+    bool down(const Input& target) const {
         int vk = VK_RBUTTON;
         if (const Key* key = std::get_if<Key>(&target)) {
             vk = key->is_named() ? VK_SPACE : 'B';
@@ -69,7 +69,7 @@ private:
     static constexpr Key marker = Key::character(U'm');
 
     // The cases' keys by their virtual keys; anything else shows as a character no case uses.
-    static Holdable key_of(DWORD vk) {
+    static Input key_of(DWORD vk) {
         if (vk == VK_SPACE) return Key::named(NamedKey::space);
         if (vk == 'B') return Key::character(U'b');
         return Key::character(0xE000 + vk);

@@ -32,9 +32,12 @@ public:
             returned = true;
         });
     }
-    ~RunningListener() {
+    ~RunningListener() { stop(); }
+
+    // Stops the listener and waits until run() has returned.
+    void stop() {
         listener.stop();
-        thread_.join();
+        if (thread_.joinable()) thread_.join();
     }
 
     // The hook is installed on the listener's thread some time after run() starts: tap an untagged
@@ -132,8 +135,8 @@ TEST(KeyListener, renewing_the_hook_loses_no_press_and_reports_none_twice) {
         send_untagged_key(VK_F12, true);
         std::this_thread::sleep_for(std::chrono::milliseconds(4));
     }
-    ASSERT_TRUE(eventually([&] { return running.f12_presses >= before + taps; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Once run() has returned, every hook call has finished: a press reported twice has been counted.
+    running.stop();
     EXPECT_EQ(running.f12_presses, before + taps);
     EXPECT_GT(running.listener.renewals(), renewals_before) << "no renewal happened during the presses";
     EXPECT_EQ(running.failures, 0);

@@ -60,7 +60,7 @@ public:
         return seen;
     }
 
-    bool down(const Holdable& target) const {
+    bool down(const Input& target) const {
         if (const Key* key = std::get_if<Key>(&target)) {
             const std::vector<int> keys = display_->keys_down();
             return std::find(keys.begin(), keys.end(), key->is_named() ? space_ : b_) != keys.end();
@@ -76,13 +76,13 @@ private:
     static constexpr Key marker = Key::character(U'm');
 
     // The cases' keys by their codes; anything else shows as a character no case uses.
-    Holdable key_of(int code) const {
+    Input key_of(int code) const {
         if (code == space_) return Key::named(NamedKey::space);
         if (code == b_) return Key::character(U'b');
         return Key::character(0xE000 + static_cast<char32_t>(code));
     }
 
-    static Holdable button_of(int x_button) {
+    static Input button_of(int x_button) {
         if (x_button == 1) return MouseButton::left;
         if (x_button == 3) return MouseButton::right;
         return MouseButton::middle;

@@ -3,6 +3,7 @@
 
 #include "backend_fixture.h"
 #include "engine/held_input.h"
+#include "platform/fake/fake_platform.h"
 #include "platform/x11/keysyms.h"
 
 #include <X11/XKBlib.h>
@@ -219,8 +220,9 @@ TEST_F(KeyboardTest, a_tap_types_each_kind_of_key_and_leaves_nothing_down) {
 
 TEST_F(KeyboardTest, the_records_end_releases_held_keys_and_the_keyboards_end_puts_lent_codes_back) {
     const std::vector<KeySym> mapping_before = test_display->keyboard_mapping();
+    fake::RecordingDiagnostics diagnostics;
     {
-        HeldInput record(*keyboard, *mouse);
+        HeldInput record(*keyboard, *mouse, diagnostics);
         record.keyboard().press(Key::named(NamedKey::ctrl));
         record.keyboard().press(Key::character(U'€'));
         record.keyboard().press(Key::character(U'B'));

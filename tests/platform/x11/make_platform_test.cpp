@@ -3,6 +3,7 @@
 
 #include "listener_runner.h"
 #include "platform/fake/fake_platform.h"
+#include "platform/key_listeners.h"
 #include "platform/platform.h"
 #include "platform/x11/key_listener.h"
 #include "x11_test_support.h"
@@ -62,7 +63,11 @@ TEST(MakePlatform, the_keyboards_own_f12_does_not_reach_the_platforms_listener) 
     ASSERT_TRUE(observer.wait_for(XI_RawKeyRelease, XKeysymToKeycode(display.get(), XK_F12)));
     ASSERT_EQ(run_program({"xdotool", "key", "F12"}), 0);
     ASSERT_TRUE(listener.wait_for_reports(1));
-    auto* x11_listener = dynamic_cast<X11KeyListener*>(platform.key_listener.get());
+    // The X11 listener is one of the platform's (the session bus is another source of F12).
+    X11KeyListener* x11_listener = nullptr;
+    if (auto* all = dynamic_cast<KeyListeners*>(platform.key_listener.get()))
+        for (const auto& part : all->parts())
+            if (!x11_listener) x11_listener = dynamic_cast<X11KeyListener*>(part.get());
     ASSERT_NE(x11_listener, nullptr);
     expect_reports_settle_at(listener, x11_listener->own_presses(), display, 1);
 }

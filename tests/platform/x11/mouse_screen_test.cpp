@@ -3,6 +3,7 @@
 
 #include "backend_fixture.h"
 #include "engine/held_input.h"
+#include "platform/fake/fake_platform.h"
 
 #include <X11/extensions/XInput2.h>
 
@@ -45,8 +46,9 @@ TEST_F(MouseTest, a_click_presses_and_releases) {
 }
 
 TEST_F(MouseTest, the_records_end_releases_a_held_button) {
+    fake::RecordingDiagnostics diagnostics;
     {
-        HeldInput record(*keyboard, *mouse);
+        HeldInput record(*keyboard, *mouse, diagnostics);
         record.mouse().press(MouseButton::right);
         ASSERT_TRUE(eventually([&] { return test_display->buttons_down() == Button3Mask; }));
     }
