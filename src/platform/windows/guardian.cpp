@@ -214,7 +214,7 @@ void Guardian::released(MouseButton button) noexcept {
     forget(button);
 }
 
-void Guardian::note(Target target, std::vector<INPUT> presses) noexcept {
+void Guardian::note(Input target, std::vector<INPUT> presses) noexcept {
     std::lock_guard lock(mutex_);
     if (journal_ == nullptr) return;
     for (const INPUT& press : presses) journal_->pressing(press);
@@ -224,7 +224,7 @@ void Guardian::note(Target target, std::vector<INPUT> presses) noexcept {
     }
 }
 
-void Guardian::forget(Target target) noexcept {
+void Guardian::forget(Input target) noexcept {
     std::lock_guard lock(mutex_);
     const auto it = std::find_if(noted_.begin(), noted_.end(), [&](const Noted& n) { return n.target == target; });
     if (it == noted_.end() || journal_ == nullptr) return;

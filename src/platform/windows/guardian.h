@@ -6,7 +6,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include <windows.h>
@@ -53,17 +52,16 @@ public:
     void released(MouseButton button) noexcept override;
 
 private:
-    using Target = std::variant<Key, MouseButton>;
     // What was noted for a key or button, so that its release forgets exactly that.
     struct Noted {
-        Target target;
+        Input target;
         std::vector<INPUT> presses;
     };
 
     Guardian() = default;
-    void note(Target target, std::vector<INPUT> presses) noexcept;
+    void note(Input target, std::vector<INPUT> presses) noexcept;
     // Forgets the presses of `target` that no other key still noted shares (Shift, for 'A' and Shift).
-    void forget(Target target) noexcept;
+    void forget(Input target) noexcept;
 
     std::mutex mutex_;
     std::vector<Noted> noted_;
