@@ -33,8 +33,9 @@ struct Rect {
 
 // The keyboard side of the input backend: a plain sender that sends what it is told and keeps no
 // record of what is held. What is held, and the rules for a key pressed twice, released while up or
-// tapped while held, belong to the one record over this port (engine/held_input.h). Safe to call
-// from any thread. Throws InputError.
+// tapped while held, belong to the one record over this port (engine/held_input.h): a backend
+// sends a release it is told to send even for a key it never pressed. Safe to call from any thread.
+// Throws InputError.
 class Keyboard {
 public:
     virtual ~Keyboard() = default;

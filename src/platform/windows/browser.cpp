@@ -1,33 +1,15 @@
 #include "platform/windows/browser.h"
 
+#include "platform/windows/handles.h"
 #include "platform/windows/text.h"
 
 #include <algorithm>
 
 #include <windows.h>
 
-#include <objbase.h>
 #include <shellapi.h>
 
 namespace mivora::win {
-namespace {
-
-// The shell may hand the address to COM-based handlers, so the calling thread needs COM; the
-// UI thread usually has it already, in which case this changes nothing.
-class ComScope {
-public:
-    ComScope() : result_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)) {}
-    ~ComScope() {
-        if (SUCCEEDED(result_)) CoUninitialize();
-    }
-    ComScope(const ComScope&) = delete;
-    ComScope& operator=(const ComScope&) = delete;
-
-private:
-    HRESULT result_;
-};
-
-}  // namespace
 
 bool is_openable_url(std::string_view url) {
     constexpr std::string_view scheme = "https://";
@@ -41,7 +23,7 @@ bool is_openable_url(std::string_view url) {
 
 void WinBrowser::open(const std::string& url) {
     if (!is_openable_url(url)) return;
-    const ComScope com;
+    const ComApartment com;
     ShellExecuteW(nullptr, L"open", to_utf16(url).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "platform/guardian.h"
+#include "platform/windows/handles.h"
 
 #include <memory>
 #include <mutex>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include <windows.h>
@@ -20,17 +20,23 @@ class PressJournal;
 // key down after the process that injected it has gone. Each key or button it is told of is noted
 // as the events that press it (a character as the layout types it at that moment, Shift included)
 // in memory the two processes share (a few stores, never a wait); the guardian waits on Mivora's
-// process handle and on an event that Mivora sets when it is done, then sends their releases.
+// process handle and on an event that Mivora sets when it is done, then sends their releases, for
+// up to 30 s while the foreground window drops them (release_delivery.h).
 class Guardian final : public mivora::Guardian {
 public:
+    // A guardian that is watching, or why there is none.
+    struct Started {
+        std::shared_ptr<Guardian> guardian;
+        std::string problem;  // "" when guardian is set
+    };
+
     // Starts this process's own executable as the guardian (guardian_mode.h), outside Mivora's job
-    // when the job allows it, waits (a few seconds at most) until it says it is watching, and makes
-    // send_events note presses for it. Returns nothing, with the reason in `problem`, when it cannot
-    // be started or does not get ready; presses then go unnoted. None of its handles is left
-    // inheritable.
-    static std::shared_ptr<Guardian> start(std::string& problem);
+    // when the job allows it, and waits (a few seconds at most) until it says it is watching. Gives
+    // no guardian, with the reason, when it cannot be started or does not get ready. None of its
+    // handles is left inheritable.
+    static Started start();
     // The same with `program`, started with the guardian's argument and handles (the tests' stand-ins).
-    static std::shared_ptr<Guardian> start(const std::wstring& program, std::string& problem);
+    static Started start(const std::wstring& program);
 
     // Tells the guardian Mivora is done (it then releases anything still noted) and waits a moment
     // for it to exit.
@@ -46,25 +52,25 @@ public:
     void released(MouseButton button) noexcept override;
 
 private:
-    using Target = std::variant<Key, MouseButton>;
     // What was noted for a key or button, so that its release forgets exactly that.
     struct Noted {
-        Target target;
+        Input target;
         std::vector<INPUT> presses;
     };
 
     Guardian() = default;
-    void note(Target target, std::vector<INPUT> presses) noexcept;
+    void note(Input target, std::vector<INPUT> presses) noexcept;
     // Forgets the presses of `target` that no other key still noted shares (Shift, for 'A' and Shift).
-    void forget(Target target) noexcept;
+    void forget(Input target) noexcept;
 
     std::mutex mutex_;
     std::vector<Noted> noted_;
 
-    HANDLE mapping_ = nullptr;
-    PressJournal* journal_ = nullptr;
-    HANDLE done_ = nullptr;
-    HANDLE process_ = nullptr;
+    UniqueHandle mapping_;
+    UniqueView view_;
+    PressJournal* journal_ = nullptr;  // in view_
+    UniqueHandle done_;
+    UniqueHandle process_;
     DWORD process_id_ = 0;
 };
 

@@ -1,11 +1,12 @@
 // Mivora's executable as its own guardian: started by Guardian::start with guardian_argument and
 // four inherited handles (the shared press journal, Mivora's process, the event Mivora sets when it
 // is done, and the event it sets itself once it is watching). It waits for Mivora's end or the done
-// event, sends the releases of the presses still noted, and exits. It opens no window and shows no
-// error dialog.
+// event, sends the releases of the presses still noted (for a while, if the foreground window drops
+// them: release_delivery.h), and exits. It opens no window and shows no error dialog.
 #include "platform/windows/guardian_mode.h"
 
 #include "platform/windows/press_journal.h"
+#include "platform/windows/release_delivery.h"
 
 #include <cwchar>
 #include <memory>
@@ -19,6 +20,9 @@
 
 namespace mivora::win {
 namespace {
+
+// The exit status of a guardian that could not get its releases through in time.
+constexpr int gave_up_status = 4;
 
 // A handle value as Guardian::start writes it: decimal digits and nothing else.
 HANDLE handle_from(const wchar_t* text) {
@@ -40,9 +44,8 @@ int guard(HANDLE mapping, HANDLE mivora, HANDLE done, HANDLE ready) {
 
     HANDLE waits[2] = {mivora, done};
     WaitForMultipleObjects(2, waits, FALSE, INFINITE);
-    std::vector<INPUT> releases = journal->releases();
-    if (!releases.empty()) SendInput(static_cast<UINT>(releases.size()), releases.data(), sizeof(INPUT));
-    return 0;
+    SystemRoute route;
+    return deliver_releases(journal->releases(), route) == Delivery::sent ? 0 : gave_up_status;
 }
 
 bool asks_for_guardian(int argc, wchar_t** argv) {

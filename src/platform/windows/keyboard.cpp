@@ -34,16 +34,18 @@ HKL foreground_layout() {
 }
 
 // Whether the key, pressed with the modifiers in `state` (VkKeyScanEx's bits: 1 Shift, 2 Ctrl,
-// 4 Alt), types `unit` by itself on `layout`, rather than being a dead key that only arms an accent
-// for the next key. Asked with the stroke's own modifiers: a key can be dead unshifted and live
-// shifted, or the other way round. Flag 4 keeps the keyboard state of this thread as it was
-// (Windows 10 1607 and later); older systems ignore it and leave a dead key pending, which asking
-// again with the same key consumes, as for any dead key followed by itself.
-bool types_by_itself(BYTE virtual_key, UINT scan, BYTE state, wchar_t unit, HKL layout) {
+// 4 Alt) and with Caps Lock as `caps_lock` says, types `unit` by itself on `layout`, rather than
+// being a dead key that only arms an accent for the next key, or typing another character. Asked
+// with the stroke's own modifiers: a key can be dead unshifted and live shifted, or the other way
+// round. Flag 4 keeps the keyboard state of this thread as it was (Windows 10 1607 and later); older
+// systems ignore it and leave a dead key pending, which asking again with the same key consumes, as
+// for any dead key followed by itself.
+bool types_by_itself(BYTE virtual_key, UINT scan, BYTE state, bool caps_lock, wchar_t unit, HKL layout) {
     BYTE keys[256] = {};
     if (state & 1) keys[VK_SHIFT] = keys[VK_LSHIFT] = 0x80;
     if (state & 2) keys[VK_CONTROL] = keys[VK_LCONTROL] = 0x80;
     if (state & 4) keys[VK_MENU] = keys[VK_LMENU] = 0x80;
+    if (caps_lock) keys[VK_CAPITAL] = 0x01;  // toggled on
     constexpr UINT keep_keyboard_state = 0x4;
     wchar_t typed[8];
     const int count = ToUnicodeEx(virtual_key, scan, keys, typed, 8, keep_keyboard_state, layout);
@@ -54,12 +56,18 @@ bool types_by_itself(BYTE virtual_key, UINT scan, BYTE state, wchar_t unit, HKL 
     return count == 1 && typed[0] == unit;
 }
 
+// Whether Caps Lock is on. The toggle is part of the keyboard state Windows keeps for every thread,
+// which follows the system's as long as the thread reads no input of its own, as Mivora's players do.
+bool caps_lock_on() {
+    return (GetKeyState(VK_CAPITAL) & 0x0001) != 0;
+}
+
 // The stroke that types `c` now. A modifier that is down already, pressed earlier by Mivora or
 // held by the user's hand, applies as it is: the stroke neither presses it again nor lets it go, so
 // it is still down after the character. (Windows keeps one state per key for every keyboard, so a
 // Shift let go by Mivora would be up for the user too.)
 CharacterStroke stroke_to_type_now(char32_t c) {
-    CharacterStroke stroke = stroke_for(c, foreground_layout());
+    CharacterStroke stroke = stroke_for(c, foreground_layout(), caps_lock_on());
     const auto down = [](int virtual_key) { return (GetAsyncKeyState(virtual_key) & 0x8000) != 0; };
     if (stroke.shift && down(VK_SHIFT)) stroke.shift = false;
     if (stroke.ctrl && down(VK_CONTROL)) stroke.ctrl = false;
@@ -74,7 +82,7 @@ std::vector<INPUT> followed_by(std::vector<INPUT> first, const std::vector<INPUT
 
 }  // namespace
 
-CharacterStroke stroke_for(char32_t c, HKL layout) {
+CharacterStroke stroke_for(char32_t c, HKL layout, bool caps_lock) {
     if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF) || c == 0) {
         throw InputError("U+" + hex(c) + " is not a character that can be typed");
     }
@@ -89,15 +97,21 @@ CharacterStroke stroke_for(char32_t c, HKL layout) {
     if (found == -1 || virtual_key == 0xFF || (state & ~0x07) != 0) return stroke;
     const UINT scan = MapVirtualKeyExW(virtual_key, MAPVK_VK_TO_VSC_EX, layout);
     // A dead key would only arm an accent for the next key and type nothing by itself; a key that
-    // types something else with these modifiers would type the wrong character. The UTF-16 units
-    // type the right one either way.
-    if (!types_by_itself(virtual_key, scan & 0xFF, state, stroke.units[0], layout)) return stroke;
+    // types something else with these modifiers would type the wrong character. With Caps Lock on,
+    // a letter's key types the other case unless Shift is turned round too. The UTF-16 units type
+    // the right character when no modifiers do.
+    BYTE modifiers = state;
+    if (!types_by_itself(virtual_key, scan & 0xFF, modifiers, caps_lock, stroke.units[0], layout)) {
+        modifiers = state ^ 1;
+        if (!caps_lock || !types_by_itself(virtual_key, scan & 0xFF, modifiers, caps_lock, stroke.units[0], layout))
+            return stroke;
+    }
     stroke.virtual_key = virtual_key;
     stroke.scan = static_cast<WORD>(scan & 0xFF);
     stroke.extended = (scan & 0xFF00) == 0xE000;
-    stroke.shift = state & 1;
-    stroke.ctrl = state & 2;
-    stroke.alt = state & 4;
+    stroke.shift = modifiers & 1;
+    stroke.ctrl = modifiers & 2;
+    stroke.alt = modifiers & 4;
     return stroke;
 }
 
@@ -124,7 +138,7 @@ std::vector<INPUT> events_for(const CharacterStroke& stroke, bool up) {
 
 std::vector<INPUT> press_events_for(Key key) {
     if (key.is_named()) return events_for(key.named_key(), false);
-    return events_for(stroke_for(key.character_value(), foreground_layout()), false);
+    return events_for(stroke_for(key.character_value(), foreground_layout(), caps_lock_on()), false);
 }
 
 void WinKeyboard::press(Key key) {
@@ -164,7 +178,7 @@ void WinKeyboard::release(Key key) {
             stroke = std::move(it->second);
             held_.erase(it);
         } else {
-            stroke = stroke_for(key.character_value(), foreground_layout());
+            stroke = stroke_for(key.character_value(), foreground_layout(), caps_lock_on());
         }
     }
     send_events(events_for(stroke, true));

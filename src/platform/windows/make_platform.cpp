@@ -23,13 +23,12 @@ Platform make_platform(Diagnostics& diagnostics) {
     if (win::started_as_guardian()) {
         throw InputError("started as a guardian, but main did not call run_guardian_if_asked first");
     }
-    std::string problem;
-    auto guardian = win::Guardian::start(problem);
+    auto [guardian, problem] = win::Guardian::start();
     if (!guardian) {
         diagnostics.warn(no_guardian_warning(problem));
     }
     Platform platform;
-    platform.guardian = guardian;
+    platform.guardian = std::move(guardian);
     platform.keyboard = std::make_unique<win::WinKeyboard>();
     platform.mouse = std::make_unique<win::WinMouse>();
     platform.screen = std::make_unique<win::WinScreen>();

@@ -96,14 +96,17 @@ void X11Keyboard::press(Key key) {
 
 void X11Keyboard::release(Key key) {
     std::lock_guard lock(session_->mutex);
-    const auto held = find_held(key);
-    if (held == held_.end()) return;
-    const Held h = *held;
-    held_.erase(held);
     ErrorTrap trap(display_);
-    let_up(h);
-    flush();
-    after_release(h);
+    if (const auto held = find_held(key); held != held_.end()) {
+        const Held h = *held;
+        held_.erase(held);
+        let_up(h);
+        flush();
+        after_release(h);
+    } else {
+        let_up_where_it_is(key);
+        flush();
+    }
     trap.check([&] { return "Cannot release " + describe_key(key); });
 }
 
@@ -144,6 +147,28 @@ void X11Keyboard::let_up(const Held& h) {
     key_up(h.code);
     if (h.shift) key_up(*h.shift);
     if (changes_state(h.key, h.shift.has_value())) map_.reset();
+}
+
+// Sends the release of a key not pressed here, on the code the keyboard has it on now, Shift after
+// it if its character needs Shift; a code that a key pressed here is on stays down. A key that is
+// nowhere on the keyboard cannot be down, and nothing is lent for its release.
+void X11Keyboard::let_up_where_it_is(Key key) {
+    const KeyboardMap& map = current_map();
+    std::optional<KeyPlace> place;
+    if (key.is_named()) {
+        const KeySym sym = named_key_keysym(key.named_key());
+        if (const auto code = sym == NoSymbol ? std::nullopt : map.find_keysym(sym)) place = KeyPlace{*code, false};
+    } else {
+        place = map.find_character(key.character_value());
+    }
+    if (!place) return;
+    const auto up = [&](KeyCode code) {
+        if (downs_[code] == 0) XTestFakeKeyEvent(display_, code, False, CurrentTime);
+    };
+    up(place->code);
+    if (place->shift) {
+        if (const auto shift = map.find_keysym(XK_Shift_L)) up(*shift);
+    }
 }
 
 // Once a release has been flushed, a lent code starts its way back.

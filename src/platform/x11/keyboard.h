@@ -51,6 +51,7 @@ private:
     Held place(Key key);
     void put_down(const Held& h);
     void let_up(const Held& h);
+    void let_up_where_it_is(Key key);
     void after_release(const Held& h);
     using Clock = std::chrono::steady_clock;
     static constexpr Clock::duration fresh_enough = std::chrono::milliseconds(1);

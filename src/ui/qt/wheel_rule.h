@@ -1,13 +1,16 @@
 #pragma once
 
+#include "ui/common/wheel.h"
+
 #include <QObject>
 
 #include <functional>
 
 namespace mivora {
 
-// The application-wide wheel rule: calls `scroll(steps)` once for every wheel turn over any window
-// of the application. It only watches: every widget still handles the wheel as it would without it.
+// The application-wide wheel rule: calls `scroll(steps)` for every wheel turn over any window of the
+// application that completes a step (ui/common/wheel.h). It only watches: every widget still
+// handles the wheel as it would without it.
 class WheelRule final : public QObject {
 public:
     WheelRule(std::function<void(int)> scroll, QObject* parent);
@@ -16,6 +19,7 @@ public:
 
 private:
     std::function<void(int)> scroll_;
+    WheelSteps steps_;
 };
 
 }  // namespace mivora

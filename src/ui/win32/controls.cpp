@@ -14,6 +14,21 @@ HWND make(HWND parent, const wchar_t* window_class, std::string_view text, DWORD
                            nullptr);
 }
 
+// Windows 10 and later send the wheel to the control under the pointer, focused or not, so a
+// drop-down box or slider under it would change value while the settings area scrolls. These take
+// the wheel only with the focus (the box's own edit field counts); the application-wide wheel rule
+// scrolls either way.
+LRESULT CALLBACK wheel_only_when_focused(HWND control, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
+                                         DWORD_PTR) {
+    if (message == WM_MOUSEWHEEL) {
+        const HWND focus = GetFocus();
+        if (focus != control && !IsChild(control, focus)) return 0;
+    } else if (message == WM_NCDESTROY) {
+        RemoveWindowSubclass(control, wheel_only_when_focused, 0);
+    }
+    return DefSubclassProc(control, message, wparam, lparam);
+}
+
 }  // namespace
 
 HWND make_label(HWND parent, std::string_view text, int id, DWORD style) {
@@ -50,6 +65,7 @@ HWND make_combo(HWND parent, int id, std::span<const std::string_view> items, in
     for (std::string_view item : items)
         SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(widen(item).c_str()));
     SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(selected), 0);
+    SetWindowSubclass(combo, wheel_only_when_focused, 0, 0);
     return combo;
 }
 
@@ -65,6 +81,7 @@ HWND make_trackbar(HWND parent, int id, int minimum, int maximum, int value) {
     SendMessageW(bar, TBM_SETRANGEMAX, FALSE, maximum);
     SendMessageW(bar, TBM_SETPAGESIZE, 0, 10);
     SendMessageW(bar, TBM_SETPOS, TRUE, value);
+    SetWindowSubclass(bar, wheel_only_when_focused, 0, 0);
     return bar;
 }
 

@@ -9,7 +9,8 @@
 namespace mivora {
 
 // The system's common controls, as children of `parent`. Texts are UTF-8. Controls that take input
-// are tab stops; a label made right before its control names it for screen readers.
+// are tab stops; a label made right before its control names it for screen readers. Drop-down boxes
+// and sliders take the mouse wheel only while they have the focus.
 
 // A label is one line unless made with SS_LEFT or SS_CENTER, which wrap.
 HWND make_label(HWND parent, std::string_view text, int id = -1, DWORD style = SS_LEFTNOWORDWRAP);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/win32/handles.h"
+#include "platform/windows/handles.h"
 
 namespace mivora {
 

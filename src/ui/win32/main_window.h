@@ -6,7 +6,7 @@
 #include "ui/win32/controls_panel.h"
 #include "ui/win32/fonts.h"
 #include "ui/win32/footer.h"
-#include "ui/win32/handles.h"
+#include "platform/windows/handles.h"
 #include "ui/win32/humanization_panel.h"
 #include "ui/win32/metrics.h"
 #include "ui/win32/sequence_panel.h"

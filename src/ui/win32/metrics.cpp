@@ -1,7 +1,7 @@
 #include "ui/win32/metrics.h"
 
 #include "ui/win32/geometry.h"
-#include "ui/win32/handles.h"
+#include "platform/windows/handles.h"
 
 #include <algorithm>
 #include <string>

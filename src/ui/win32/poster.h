@@ -1,7 +1,7 @@
 #pragma once
 
 #include "frontend/poster.h"
-#include "ui/win32/handles.h"
+#include "platform/windows/handles.h"
 
 #include <deque>
 #include <functional>

@@ -260,9 +260,9 @@ TEST(GuardianStart, a_guardian_that_does_not_get_ready_is_a_problem_and_does_not
         {L"quitting_guardian.exe", "it ended before it was ready (exit code 3)"},
     };
     for (const auto& c : cases) {
-        std::string problem;
-        EXPECT_EQ(mivora::win::Guardian::start(beside_this_test(c.program), problem), nullptr);
-        EXPECT_EQ(problem, c.problem);
+        const auto started = mivora::win::Guardian::start(beside_this_test(c.program));
+        EXPECT_EQ(started.guardian, nullptr);
+        EXPECT_EQ(started.problem, c.problem);
         EXPECT_TRUE(eventually([&] { return child_processes_named(c.program).empty(); }))
             << "a guardian that was given up on still runs";
     }
@@ -282,9 +282,8 @@ std::vector<HANDLE> inheritable_handles() {
 // The browser the footer opens is such a child.
 TEST(GuardianStart, leaves_no_handle_inheritable) {
     const std::vector<HANDLE> before = inheritable_handles();
-    std::string problem;
-    const auto guardian = mivora::win::Guardian::start(beside_this_test(L"guardian_hold_helper.exe"), problem);
-    ASSERT_NE(guardian, nullptr) << problem;
+    const auto started = mivora::win::Guardian::start(beside_this_test(L"guardian_hold_helper.exe"));
+    ASSERT_NE(started.guardian, nullptr) << started.problem;
     EXPECT_EQ(inheritable_handles(), before);
 }
 

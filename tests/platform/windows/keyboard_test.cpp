@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <utility>
 
 namespace mivora::win::test {
 namespace {
@@ -183,6 +187,108 @@ TEST_F(KeyboardInjection, releasing_a_character_never_pressed_only_lets_keys_go)
     ASSERT_EQ(seen.size(), 2u);
     for (const HookedKey& k : seen) EXPECT_TRUE(k.up()) << describe(k);
     EXPECT_EQ(seen.back().vk, static_cast<DWORD>(VK_LSHIFT));
+}
+
+// A top-level window on a thread of its own that has the focus and records the characters that
+// reach it, as WM_CHAR after TranslateMessage, the way an editor reads typing.
+class TypingWindow {
+public:
+    TypingWindow() {
+        thread_ = std::thread([this] { run(); });
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return started_; });
+    }
+    ~TypingWindow() {
+        PostThreadMessageW(thread_id_, WM_QUIT, 0, 0);
+        thread_.join();
+    }
+    TypingWindow(const TypingWindow&) = delete;
+    TypingWindow& operator=(const TypingWindow&) = delete;
+
+    bool in_front() const {
+        SetForegroundWindow(window_);
+        return eventually([&] { return GetForegroundWindow() == window_; });
+    }
+    // The characters typed so far, once there are `count` UTF-16 units (or the time is up).
+    std::wstring wait_for(std::size_t count) {
+        std::unique_lock lock(mutex_);
+        changed_.wait_for(lock, std::chrono::seconds(5), [&] { return typed_.size() >= count; });
+        return std::exchange(typed_, {});
+    }
+
+private:
+    static constexpr wchar_t class_name[] = L"MivoraTypingWindow";
+
+    void run() {
+        MSG message;
+        PeekMessageW(&message, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
+        WNDCLASSW window_class{};
+        window_class.lpfnWndProc = procedure;
+        window_class.hInstance = GetModuleHandleW(nullptr);
+        window_class.lpszClassName = class_name;
+        RegisterClassW(&window_class);
+        window_ = CreateWindowExW(0, class_name, L"typing", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 200, 100, nullptr,
+                                  nullptr, GetModuleHandleW(nullptr), nullptr);
+        SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        {
+            std::lock_guard lock(mutex_);
+            thread_id_ = GetCurrentThreadId();
+            started_ = true;
+        }
+        changed_.notify_all();
+        while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        DestroyWindow(window_);
+        UnregisterClassW(class_name, GetModuleHandleW(nullptr));
+    }
+
+    static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+        auto* self = reinterpret_cast<TypingWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+        if (message == WM_CHAR && self != nullptr) {
+            {
+                std::lock_guard lock(self->mutex_);
+                self->typed_ += static_cast<wchar_t>(wparam);
+            }
+            self->changed_.notify_all();
+            return 0;
+        }
+        return DefWindowProcW(window, message, wparam, lparam);
+    }
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::wstring typed_;
+    bool started_ = false;
+    HWND window_ = nullptr;
+    DWORD thread_id_ = 0;
+    std::thread thread_;
+};
+
+TEST(CharacterTyping, characters_arrive_as_themselves_with_caps_lock_on_and_then_off) {
+    TypingWindow window;
+    ASSERT_TRUE(window.in_front());
+    WinKeyboard keyboard;
+    const char32_t sequence[] = {U'a', U'A', U'1', U'!', U'\u00E9'};
+    const std::wstring expected = L"aA1!\u00E9";
+    for (bool on : {true, false}) {
+        SCOPED_TRACE(on ? "Caps Lock on" : "Caps Lock off");
+        keyboard.tap(Key::named(NamedKey::caps_lock));  // on the first time, off again the second
+        ASSERT_TRUE(eventually([&] { return ((GetKeyState(VK_CAPITAL) & 1) != 0) == on; }));
+        for (bool as_tap : {false, true}) {
+            SCOPED_TRACE(as_tap ? "tapped" : "pressed and released");
+            for (char32_t c : sequence) {
+                if (as_tap) {
+                    keyboard.tap(Key::character(c));
+                } else {
+                    keyboard.press(Key::character(c));
+                    keyboard.release(Key::character(c));
+                }
+            }
+            EXPECT_EQ(window.wait_for(expected.size()), expected);
+        }
+    }
 }
 
 TEST(CharacterStroke, values_that_are_no_character_are_refused) {

@@ -57,21 +57,23 @@ TEST_F(KeyboardTest, characters_arrive_in_the_focused_window_as_themselves_and_l
         << "the keyboard mapping was not put back";
 }
 
-TEST_F(KeyboardTest, characters_arrive_as_themselves_while_caps_lock_is_on) {
+TEST_F(KeyboardTest, characters_arrive_as_themselves_with_caps_lock_on_and_then_off) {
     FocusedWindow window;
     const Key caps_lock = Key::named(NamedKey::caps_lock);
-    keyboard->press(caps_lock);
-    keyboard->release(caps_lock);
-    std::vector<std::string> typed;
-    for (char32_t c : {U'a', U'A', U'é', U'7'}) {
-        keyboard->press(Key::character(c));
-        const auto key = window.next_text();
-        keyboard->release(Key::character(c));
-        typed.push_back(key ? key->text : "(nothing)");
+    const char32_t sequence[] = {U'a', U'A', U'1', U'!', U'é'};
+    const std::vector<std::string> expected{"a", "A", "1", "!", "é"};
+    for (const char* lock : {"on", "off"}) {
+        SCOPED_TRACE(std::string("Caps Lock ") + lock);
+        keyboard->tap(caps_lock);  // on the first time, off again the second
+        std::vector<std::string> typed;
+        for (char32_t c : sequence) {
+            keyboard->press(Key::character(c));
+            const auto key = window.next_text();
+            keyboard->release(Key::character(c));
+            typed.push_back(key ? key->text : "(nothing)");
+        }
+        EXPECT_EQ(typed, expected);
     }
-    keyboard->press(caps_lock);
-    keyboard->release(caps_lock);
-    EXPECT_EQ(typed, (std::vector<std::string>{"a", "A", "é", "7"}));
 }
 
 // The backend keeps the keyboard map between presses and reads it again only when the server
@@ -174,6 +176,19 @@ TEST_F(KeyboardTest, a_shift_level_character_while_shift_is_held_leaves_shift_do
     ASSERT_TRUE(observer->wait_for(XI_RawKeyRelease, a));
     EXPECT_EQ(test_display->keys_down(), std::vector<int>{shift}) << "the user's Shift went up with the character";
     keyboard->release(Key::named(NamedKey::shift));
+}
+
+// The keyboard sends what it is told: which releases may go out is the record's to decide. (Through
+// the record, a key it does not hold is never released: the user's own hold stays.)
+TEST_F(KeyboardTest, a_release_goes_out_for_a_key_another_program_pressed) {
+    const std::pair<Key, KeySym> keys[] = {{Key::character(U'a'), XK_a}, {Key::named(NamedKey::f5), XK_F5}};
+    for (const auto& [key, sym] : keys) {
+        SCOPED_TRACE(XKeysymToString(sym));
+        test_display->send_key(sym, true);
+        ASSERT_TRUE(eventually([&] { return !test_display->keys_down().empty(); }));
+        keyboard->release(key);
+        EXPECT_TRUE(eventually([&] { return test_display->keys_down().empty(); })) << "the release was not sent";
+    }
 }
 
 TEST_F(KeyboardTest, a_tap_types_each_kind_of_key_and_leaves_nothing_down) {

@@ -123,6 +123,13 @@ void Connection::tap(KeySym sym) const {
     XSync(display_, False);
 }
 
+void Connection::send_key(KeySym sym, bool down) const {
+    const KeyCode code = XKeysymToKeycode(display_, sym);
+    if (code == 0) throw std::runtime_error("no key carries the keysym to send");
+    XTestFakeKeyEvent(display_, code, down ? True : False, CurrentTime);
+    XSync(display_, False);
+}
+
 RawObserver::RawObserver() : wake_fd_(eventfd(0, EFD_CLOEXEC)) {
     ::Display* display = connection_.get();
     int event = 0, error = 0;

@@ -51,6 +51,8 @@ public:
     KeySym keysym_of(int code) const;
     // Presses and releases the key carrying `sym` through this connection's own XTest requests.
     void tap(KeySym sym) const;
+    // Presses (or releases) it, as another program would.
+    void send_key(KeySym sym, bool down) const;
 
 private:
     ::Display* display_;

@@ -595,6 +595,16 @@ private slots:
         QCOMPARE(bar->value(), start + units * canvas->unit());
     }
 
+    void wheel_rule_adds_up_a_touchpads_pieces_of_a_notch() {
+        h->window.setMinimumSize(0, 0);
+        QVERIFY(h->show(900, 620));
+        auto* canvas = static_cast<SettingsScrollArea*>(h->find<QScrollArea>("ctrl_scroll_canvas"));
+        QScrollBar* bar = canvas->verticalScrollBar();
+        QVERIFY(bar->maximum() >= 2 * canvas->unit());
+        for (int i = 0; i < 8; ++i) test::turn_wheel(canvas->viewport(), -15);
+        QCOMPARE(bar->value(), canvas->unit());
+    }
+
     void wheel_over_an_unfocused_drop_down_keeps_its_value() {
         QVERIFY(h->show());
         for (const char* name : {"mouse_pattern", "human_dist", "click_combo"}) {

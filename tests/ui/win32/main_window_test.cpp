@@ -212,6 +212,82 @@ TEST_F(MainWindowTest, settings_controls_write_their_settings) {
     }
 }
 
+TEST_F(MainWindowTest, a_drop_down_box_writes_its_setting_on_the_committed_choice_only) {
+    HWND combo = h.control(ids::mouse_pattern);
+    const auto& table = OptionNames<MousePattern>::table;
+    const auto selected = [&] { return static_cast<int>(SendMessageW(combo, CB_GETCURSEL, 0, 0)); };
+    const auto press = [&](WPARAM key) {
+        PostMessageW(combo, WM_KEYDOWN, key, 1);
+        PostMessageW(combo, WM_KEYUP, key, 0xC0000001);
+        h.settle();
+    };
+    const struct {
+        const char* name;
+        bool open;
+        WPARAM closing_key;  // 0: none
+        int written;         // the index the setting ends at
+    } cases[] = {
+        {"two down in the open list, then Return", true, VK_RETURN, 2},
+        {"two down in the open list, then Escape", true, VK_ESCAPE, 0},
+        {"two down in the closed box", false, 0, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        h.on_ui([&] {
+            h.settings().mouse_pattern.set(table[0].value);
+            SendMessageW(combo, CB_SETCURSEL, 0, 0);
+            SetFocus(combo);
+            return c.open ? SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0) : 0;
+        });
+        press(VK_DOWN);
+        press(VK_DOWN);
+        ASSERT_EQ(selected(), 2) << "the arrows did not move the choice";
+        if (c.open) {
+            EXPECT_EQ(h.settings().mouse_pattern.get(), table[0].value) << "a highlight in the open list was written";
+            press(c.closing_key);
+        }
+        EXPECT_FALSE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
+        EXPECT_EQ(h.settings().mouse_pattern.get(), table[c.written].value);
+        EXPECT_EQ(selected(), c.written) << "the box does not show the setting";
+    }
+}
+
+// Windows sends the wheel to the control under the pointer, which need not have the focus.
+TEST_F(MainWindowTest, the_wheel_changes_a_drop_down_box_or_slider_only_while_it_has_the_focus) {
+    // wine's trackbar ignores the wheel even with the focus, so there only the boxes show both halves.
+    const struct {
+        int id;
+        UINT get_value;
+        bool takes_wheel_with_focus;
+    } controls[] = {{ids::mouse_pattern, CB_GETCURSEL, true},
+                    {ids::human_distribution, CB_GETCURSEL, true},
+                    {ids::click_combo, CB_GETCURSEL, true},
+                    {ids::mouse_speed, TBM_GETPOS, false},
+                    {ids::mouse_radius, TBM_GETPOS, false}};
+    for (const auto& [id, get_value, takes_wheel_with_focus] : controls) {
+        SCOPED_TRACE(id);
+        HWND control = h.control(id);
+        const auto value_of = [&, get_value = get_value] {
+            return static_cast<int>(SendMessageW(control, get_value, 0, 0));
+        };
+        const auto turn_with_focus_on = [&](HWND focus) {
+            h.on_ui([&] { return SetFocus(focus); });
+            PostMessageW(control, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), 0);
+            h.settle();
+            return value_of();
+        };
+        const int before = value_of();
+        const MousePattern pattern = h.settings().mouse_pattern.get();
+        const int speed = h.settings().mouse_speed.get();
+        EXPECT_EQ(turn_with_focus_on(h.control(ids::cycle_delay)), before) << "changed without the focus";
+        EXPECT_EQ(h.settings().mouse_pattern.get(), pattern);
+        EXPECT_EQ(h.settings().mouse_speed.get(), speed);
+        if (takes_wheel_with_focus) {
+            EXPECT_NE(turn_with_focus_on(control), before) << "the focused control no longer takes the wheel";
+        }
+    }
+}
+
 TEST_F(MainWindowTest, return_in_the_key_box_adds_the_key_and_escape_never_closes_the_window) {
     const auto press = [&](HWND target, WPARAM key) {
         h.on_ui([target] { return SetFocus(target); });
@@ -272,6 +348,10 @@ TEST_F(MainWindowTest, a_wheel_turn_over_any_control_scrolls_the_settings_area_o
     EXPECT_EQ(turn(h.main(), 100), 3 * unit) << "less than a notch scrolls nothing";
     EXPECT_EQ(turn(h.control(ids::cycle_delay), 120), 2 * unit);
     EXPECT_EQ(turn(h.control(ids::dwell_variation), 1200), 0) << "stops at the top";
+    // A touchpad sends a notch in pieces.
+    EXPECT_EQ(turn(h.control(ids::settings_pane), -40), 0);
+    EXPECT_EQ(turn(h.control(ids::settings_pane), -40), 0);
+    EXPECT_EQ(turn(h.control(ids::settings_pane), -40), unit) << "three thirds of a notch are one";
 }
 
 TEST_F(MainWindowTest, the_settings_areas_scroll_bar_moves_it_by_a_unit_a_page_or_to_an_end) {

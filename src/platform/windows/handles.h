@@ -51,14 +51,26 @@ inline void destroy_window(HWND window) {
 inline void remove_hook(HHOOK hook) {
     UnhookWindowsHookEx(hook);
 }
+inline void close_handle(HANDLE handle) {
+    CloseHandle(handle);
+}
+inline void unmap_view(void* view) {
+    UnmapViewOfFile(view);
+}
 
 using UniqueFont = Owned<HFONT, delete_font>;
 using UniqueBrush = Owned<HBRUSH, delete_brush>;
 using UniqueWindow = Owned<HWND, destroy_window>;
 using UniqueHook = Owned<HHOOK, remove_hook>;
+// A kernel object's handle (a process, an event, a file mapping). Not for INVALID_HANDLE_VALUE, which
+// CreateFile and CreateToolhelp32Snapshot return on failure: only a null handle counts as none.
+using UniqueHandle = Owned<HANDLE, close_handle>;
+// A view of a file mapping, from MapViewOfFile.
+using UniqueView = Owned<void*, unmap_view>;
 
 // The calling thread in a single-threaded COM apartment while this lives; a thread that is in one
-// already stays as it is.
+// already stays as it is. The window's thread lives in one; the shell needs one to open a link, as
+// it may hand the address to COM-based handlers.
 class ComApartment {
 public:
     ComApartment() : result_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)) {}
