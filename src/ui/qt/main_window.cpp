@@ -154,8 +154,8 @@ void MainWindow::show_error(const std::string& title, const std::string& message
     QMessageBox::critical(this, from_std(title), from_std(message));
 }
 
-void MainWindow::show_run_look(const RunLook& look) {
-    apply_run_look(enable_btn_, status_label_, look);
+void MainWindow::show_run_state(RunState state) {
+    apply_run_state(enable_btn_, status_label_, state);
 }
 
 void MainWindow::show_warning(const std::string& title, const std::string& message) {
@@ -164,7 +164,7 @@ void MainWindow::show_warning(const std::string& title, const std::string& messa
 
 void MainWindow::show_problem(const std::string& text) {
     problem_label_->setText(from_std(text));
-    problem_label_->setVisible(!text.empty());
+    problem_label_->setToolTip(from_std(text));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

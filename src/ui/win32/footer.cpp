@@ -1,7 +1,6 @@
 #include "ui/win32/footer.h"
 
 #include "model/build_info.h"
-#include "ui/common/colors.h"
 #include "ui/common/texts.h"
 #include "ui/win32/control_ids.h"
 #include "ui/win32/controls.h"
@@ -13,11 +12,6 @@ namespace mivora {
 namespace {
 
 constexpr int tip_wrap_width = 900;
-
-COLORREF named(const char* name) {
-    const Rgb rgb = parse_color(name).value_or(Rgb{});
-    return RGB(rgb.red, rgb.green, rgb.blue);
-}
 
 HFONT font_of(HWND control) {
     return reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
@@ -68,13 +62,13 @@ void Footer::place(int bottom, int width, const Metrics& m, int scroll) {
     centred(link_, {link.cx + m.px(2), link.cy}, y);
 }
 
-bool Footer::text_color(HWND control, COLORREF& color) const {
+bool Footer::text_color(HWND control, const Palette& palette, COLORREF& color) const {
     if (control == tip_ || control == notice_) {
-        color = named("gray");
+        color = palette.footer_text;
         return true;
     }
     if (control == link_) {
-        color = named("blue");
+        color = palette.link_text;
         return true;
     }
     return false;

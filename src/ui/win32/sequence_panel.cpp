@@ -4,6 +4,7 @@
 #include "sequence/key_names.h"
 #include "ui/common/texts.h"
 #include "ui/common/track_share.h"
+#include "ui/win32/accessible_name.h"
 #include "ui/win32/control_ids.h"
 #include "ui/win32/controls.h"
 #include "ui/win32/geometry.h"
@@ -50,8 +51,10 @@ SequencePanel::SequencePanel(HWND parent, Router& router, Commands& commands) {
     key_label_ = make_label(parent, texts::key_name_label);
     key_combo_ = make_combo(parent, ids::key_combo, common_keys, -1, true);
     set_window_text(key_combo_, texts::initial_key);
+    name_for_screen_readers(key_combo_, Input::key_name);
     key_hold_label_ = make_label(parent, texts::hold_label);
     key_hold_ = make_edit(parent, ids::key_hold, texts::initial_key_hold);
+    name_for_screen_readers(key_hold_, Input::key_hold);
     add_key_ = make_button(parent, ids::add_key, texts::add_key_button);
     on_click(router, ids::add_key, commands, &Commands::add_key);
 
@@ -59,12 +62,15 @@ SequencePanel::SequencePanel(HWND parent, Router& router, Commands& commands) {
     std::array<std::string_view, OptionNames<MouseButton>::table.size()> buttons{};
     for (std::size_t i = 0; i < buttons.size(); ++i) buttons[i] = OptionNames<MouseButton>::table[i].name;
     click_combo_ = make_combo(parent, ids::click_combo, buttons, 0, false);
+    name_for_screen_readers(click_combo_, Input::click_type);
     click_hold_label_ = make_label(parent, texts::hold_label);
     click_hold_ = make_edit(parent, ids::click_hold, texts::initial_click_hold);
+    name_for_screen_readers(click_hold_, Input::click_hold);
     add_click_ = make_button(parent, ids::add_click, texts::add_click_button);
     on_click(router, ids::add_click, commands, &Commands::add_click);
 
     list_ = make_list(parent, ids::sequence_list);
+    name_for_screen_readers(list_, Input::sequence_list);
     for (std::size_t i = 0; i < row_buttons.size(); ++i) {
         buttons_[i] = make_button(parent, row_buttons[i].id, row_buttons[i].text);
         on_click(router, row_buttons[i].id, commands, row_buttons[i].command);

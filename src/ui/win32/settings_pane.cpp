@@ -2,6 +2,7 @@
 
 #include "model/options.h"
 #include "ui/common/texts.h"
+#include "ui/win32/accessible_name.h"
 #include "ui/win32/control_ids.h"
 #include "ui/win32/controls.h"
 #include "ui/win32/geometry.h"
@@ -38,6 +39,7 @@ SettingsPane::SettingsPane(HWND parent, Settings& s) {
 
     delay_label_ = make_label(pane_, texts::base_delay_label);
     delay_ = make_edit(pane_, ids::cycle_delay, "");
+    name_for_screen_readers(delay_, Input::cycle_delay);
     bind_entry(router_, delay_, s.cycle_delay);
     repeat_ = make_check(pane_, ids::repeat, texts::repeat_check, false);
     bind_check(router_, repeat_, s.repeat);
@@ -46,14 +48,17 @@ SettingsPane::SettingsPane(HWND parent, Settings& s) {
     pattern_ = make_combo(pane_, ids::mouse_pattern, patterns,
                           static_cast<int>(option_index(s.mouse_pattern.get())), false);
     bind_choice(router_, pattern_, s.mouse_pattern);
+    name_for_screen_readers(pattern_, Input::mouse_pattern);
     emulate_ = make_check(pane_, ids::mouse_enabled, texts::emulate_mouse_check, false);
     bind_check(router_, emulate_, s.mouse_enabled);
     speed_label_ = make_label(pane_, texts::speed_label);
     speed_ = make_trackbar(pane_, ids::mouse_speed, 1, 100, 15);
+    name_for_screen_readers(speed_, Input::mouse_speed);
     speed_value_ = make_label(pane_, "", ids::mouse_speed_value, SS_RIGHT);
     bind_trackbar(router_, speed_, speed_value_, s.mouse_speed);
     radius_label_ = make_label(pane_, texts::radius_label);
     radius_ = make_trackbar(pane_, ids::mouse_radius, 10, 300, 100);
+    name_for_screen_readers(radius_, Input::mouse_radius);
     radius_value_ = make_label(pane_, "", ids::mouse_radius_value, SS_RIGHT);
     bind_trackbar(router_, radius_, radius_value_, s.mouse_radius);
 }

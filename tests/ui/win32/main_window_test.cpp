@@ -4,7 +4,10 @@
 #include "window_harness.h"
 
 #include "sequence/key_names.h"
+#include "ui/common/run_look.h"
+#include "ui/common/spoken_names.h"
 #include "ui/win32/control_ids.h"
+#include "ui/win32/palette.h"
 #include "ui/win32/wide.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +15,8 @@
 #include <commctrl.h>
 #include <oleacc.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -96,7 +101,7 @@ TEST_F(MainWindowTest, opens_with_its_title_at_1000_by_900_under_the_menu_at_96_
     EXPECT_EQ(text_of(h.control(ids::dwell_variation)), "25.0");
     EXPECT_EQ(text_of(h.control(ids::enable_button)), "Enable (F12)");
     EXPECT_EQ(text_of(h.control(ids::status_label)), "STOPPED");
-    EXPECT_FALSE(IsWindowVisible(h.control(ids::problem_line)));
+    EXPECT_EQ(text_of(h.control(ids::problem_line)), "");
 }
 
 TEST_F(MainWindowTest, add_buttons_append_rows_and_the_row_buttons_edit_the_selected_one) {
@@ -168,15 +173,38 @@ TEST_F(MainWindowTest, enable_with_nothing_to_do_warns_and_stays_stopped) {
     EXPECT_EQ(text_of(h.control(ids::status_label)), "STOPPED");
 }
 
-TEST_F(MainWindowTest, the_status_line_shows_the_latest_problem_from_any_thread) {
-    EXPECT_FALSE(IsWindowVisible(h.control(ids::problem_line)));
-    std::thread([&] { h.problems().warn("The mouse cannot be moved"); }).join();
-    h.settle();  // the update is posted to the UI thread before the marker
+TEST_F(MainWindowTest, the_status_line_shows_the_latest_problem_from_any_thread_in_room_kept_for_it) {
+    const auto rect_of = [&](int id) {
+        RECT r{};
+        GetWindowRect(h.control(id), &r);
+        return r;
+    };
+    const RECT line = rect_of(ids::problem_line);
+    const RECT settings = rect_of(ids::settings_pane);
+    const RECT delay = rect_of(ids::cycle_delay);
     EXPECT_TRUE(IsWindowVisible(h.control(ids::problem_line)));
-    EXPECT_EQ(text_of(h.control(ids::problem_line)), "The mouse cannot be moved");
-    RECT line{};
-    GetWindowRect(h.control(ids::problem_line), &line);
-    EXPECT_GT(line.bottom - line.top, 0) << "the panel makes room for it";
+    HWND problem = h.control(ids::problem_line);
+    HDC dc = GetDC(problem);
+    const HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(problem, WM_GETFONT, 0, 0)));
+    TEXTMETRICW font{};
+    GetTextMetricsW(dc, &font);
+    SelectObject(dc, previous);
+    ReleaseDC(problem, dc);
+    EXPECT_GE(line.bottom - line.top, 2 * font.tmHeight) << "two lines are kept while there is no problem";
+
+    std::thread([&] {
+        h.problems().warn("No guardian process (cannot start): keys held when Mivora is killed may stay down");
+    }).join();
+    h.settle();  // the update is posted to the UI thread before the marker
+    EXPECT_EQ(text_of(h.control(ids::problem_line)),
+              "No guardian process (cannot start): keys held when Mivora is killed may stay down");
+    // Where the user aims stays put: a click meant for a field does not land on its label.
+    const RECT line_after = rect_of(ids::problem_line);
+    EXPECT_TRUE(EqualRect(&line, &line_after));
+    const RECT settings_after = rect_of(ids::settings_pane);
+    const RECT delay_after = rect_of(ids::cycle_delay);
+    EXPECT_TRUE(EqualRect(&settings, &settings_after));
+    EXPECT_TRUE(EqualRect(&delay, &delay_after));
 }
 
 TEST_F(MainWindowTest, settings_controls_write_their_settings) {
@@ -376,6 +404,119 @@ TEST_F(MainWindowTest, the_about_dialog_shows_the_agreement_read_only_and_closes
     EXPECT_TRUE(IsWindowEnabled(h.main()));
 }
 
+TEST_F(MainWindowTest, a_warning_that_comes_while_the_about_dialog_is_open_belongs_to_the_dialog) {
+    click(ids::mouse_enabled);  // nothing to do: F12 warns
+    h.on_ui([&] {
+        h.app().start_hotkey_listener();
+        return 0;
+    });
+    ASSERT_TRUE(h.fake().key_listener->wait_until_running(10s));
+    PostMessageW(h.main(), WM_COMMAND, MAKEWPARAM(ids::about_menu_entry, 0), 0);
+    HWND about = h.wait_for_dialog(ids::about_dialog_class, 20s);
+    ASSERT_NE(about, nullptr);
+
+    h.fake().key_listener->press(Key::named(NamedKey::f12));
+    HWND box = h.wait_for_dialog(message_box_class, 20s);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(text_of(box), "Nothing to do");
+    EXPECT_EQ(GetWindow(box, GW_OWNER), about);
+    EXPECT_FALSE(IsWindowEnabled(about)) << "the warning is modal to the window the user works in";
+    EXPECT_FALSE(IsWindowEnabled(h.main()));
+
+    SendMessageW(box, WM_COMMAND, IDOK, 0);
+    h.settle();
+    EXPECT_TRUE(IsWindowEnabled(about));
+    EXPECT_FALSE(IsWindowEnabled(h.main())) << "About is still open";
+    SendMessageW(GetDlgItem(about, ids::eula_close), BM_CLICK, 0, 0);
+    h.settle();
+    EXPECT_TRUE(IsWindowEnabled(h.main()));
+}
+
+// The theme cannot be switched on the machine the tests run on: the window is told what to believe.
+class HighContrastTest : public MainWindowTest {
+protected:
+    void TearDown() override { believe_high_contrast(std::nullopt); }
+
+    void believe_high_contrast(std::optional<bool> on) {
+        if (on) {
+            answer_high_contrast_with([value = *on] { return value; });
+        } else {
+            answer_high_contrast_with({});
+        }
+        SendMessageW(h.main(), WM_SYSCOLORCHANGE, 0, 0);
+        h.settle();
+    }
+    // The text colour the window gives one of its labels.
+    COLORREF text_color(int id) {
+        HDC dc = CreateCompatibleDC(nullptr);
+        SendMessageW(h.main(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                     reinterpret_cast<LPARAM>(h.control(id)));
+        const COLORREF color = GetTextColor(dc);
+        DeleteDC(dc);
+        return color;
+    }
+    // A pixel of the Enable button's face, drawn by the window, inside the frame and off the text.
+    COLORREF enable_face(bool pressed) {
+        HWND button = h.control(ids::enable_button);
+        RECT r{};
+        GetClientRect(button, &r);
+        HDC screen = GetDC(nullptr);
+        HDC dc = CreateCompatibleDC(screen);
+        HBITMAP bitmap = CreateCompatibleBitmap(screen, r.right, r.bottom);
+        ReleaseDC(nullptr, screen);
+        const HGDIOBJ previous = SelectObject(dc, bitmap);
+        DRAWITEMSTRUCT item{};
+        item.CtlType = ODT_BUTTON;
+        item.CtlID = ids::enable_button;
+        item.itemAction = ODA_DRAWENTIRE;
+        item.itemState = pressed ? ODS_SELECTED : 0;
+        item.hwndItem = button;
+        item.hDC = dc;
+        item.rcItem = r;
+        SendMessageW(h.main(), WM_DRAWITEM, ids::enable_button, reinterpret_cast<LPARAM>(&item));
+        const COLORREF face = GetPixel(dc, 3, 3);
+        SelectObject(dc, previous);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+        return face;
+    }
+};
+
+COLORREF ref(Rgb rgb) {
+    return RGB(rgb.red, rgb.green, rgb.blue);
+}
+
+TEST_F(HighContrastTest, the_windows_own_colours_give_way_to_the_themes_pairs_and_come_back_with_it) {
+    const struct {
+        const char* what;
+        int id;
+        COLORREF own;
+        COLORREF high_contrast;
+    } labels[] = {
+        {"status", ids::status_label, ref(stopped_look.status_color), GetSysColor(COLOR_BTNTEXT)},
+        {"status line", ids::problem_line, ref(problem_color), GetSysColor(COLOR_BTNTEXT)},
+        {"tip", ids::tip_line, ref(footer_text_color), GetSysColor(COLOR_BTNTEXT)},
+        {"notice", ids::notice_line, ref(footer_text_color), GetSysColor(COLOR_BTNTEXT)},
+        {"link", ids::donation_link, ref(link_color), GetSysColor(COLOR_HOTLIGHT)},
+    };
+    for (const auto& label : labels) EXPECT_EQ(text_color(label.id), label.own) << label.what;
+    EXPECT_EQ(enable_face(false), ref(stopped_look.button_background));
+
+    believe_high_contrast(true);
+    for (const auto& label : labels) EXPECT_EQ(text_color(label.id), label.high_contrast) << label.what;
+    EXPECT_EQ(enable_face(false), GetSysColor(COLOR_BTNFACE));
+    EXPECT_EQ(enable_face(true), GetSysColor(COLOR_HIGHLIGHT));
+    click(ids::enable_button);  // a run: still the theme's colours
+    EXPECT_EQ(text_of(h.control(ids::status_label)), "RUNNING");
+    EXPECT_EQ(text_color(ids::status_label), GetSysColor(COLOR_BTNTEXT));
+    EXPECT_EQ(enable_face(false), GetSysColor(COLOR_BTNFACE));
+
+    believe_high_contrast(false);
+    EXPECT_EQ(text_color(ids::status_label), ref(running_look.status_color));
+    EXPECT_EQ(enable_face(false), ref(running_look.button_background));
+    click(ids::enable_button);
+}
+
 TEST_F(MainWindowTest, the_donation_link_opens_the_page_on_press) {
     HWND link = h.control(ids::donation_link);
     EXPECT_EQ(text_of(link).rfind("https://", 0), std::string::npos);
@@ -512,6 +653,68 @@ TEST_F(MainWindowTest, screen_readers_see_the_donation_link_as_a_link_named_by_i
     const AccessibleObject notice(h.control(ids::notice_line));
     ASSERT_TRUE(notice) << std::hex << "AccessibleObjectFromWindow: 0x" << notice.found();
     EXPECT_NE(notice.role(), ROLE_SYSTEM_LINK) << "only the link is one";
+}
+
+// Every input a screen reader reaches is named from the one table both windows use; the inputs that
+// share a visible label ("Hold (s):", a range's two ends) are told apart.
+TEST_F(MainWindowTest, screen_readers_name_every_input_from_the_table_of_spoken_names) {
+    const struct {
+        int id;
+        Input input;
+    } inputs[] = {
+        {ids::key_combo, Input::key_name},
+        {ids::key_hold, Input::key_hold},
+        {ids::click_combo, Input::click_type},
+        {ids::click_hold, Input::click_hold},
+        {ids::sequence_list, Input::sequence_list},
+        {ids::cycle_delay, Input::cycle_delay},
+        {ids::mouse_pattern, Input::mouse_pattern},
+        {ids::mouse_speed, Input::mouse_speed},
+        {ids::mouse_radius, Input::mouse_radius},
+        {ids::human_distribution, Input::distribution},
+        {ids::human_delay_mean, Input::delay_mean},
+        {ids::human_delay_std, Input::delay_std},
+        {ids::dwell_variation, Input::dwell_variation},
+        {ids::thinking_mean, Input::think_mean},
+        {ids::thinking_std, Input::think_std},
+        {ids::longtail_prob, Input::longtail_chance},
+        {ids::longtail_min, Input::longtail_from},
+        {ids::longtail_max, Input::longtail_to},
+        {ids::break_prob, Input::break_chance},
+        {ids::break_min, Input::break_from},
+        {ids::break_max, Input::break_to},
+    };
+    const auto name_of = [](HWND control) {
+        const AccessibleObject object(control);
+        return object ? object.text(&IAccessible::get_accName) : std::string("(no accessible object)");
+    };
+    std::vector<Input> named;
+    for (const auto& c : inputs) {
+        EXPECT_EQ(name_of(h.control(c.id)), spoken_name(c.input)) << "control " << c.id;
+        named.push_back(c.input);
+    }
+    EXPECT_EQ(name_of(h.key_edit()), spoken_name(Input::key_name)) << "the key box's edit box, which has the keyboard";
+    for (const SpokenName& entry : spoken_names)
+        EXPECT_NE(std::find(named.begin(), named.end(), entry.input), named.end()) << entry.name << " has no input";
+
+    // No input of the window is left to the system's guess.
+    std::vector<HWND> all;
+    const auto collect = [](HWND child, LPARAM list) -> BOOL {
+        reinterpret_cast<std::vector<HWND>*>(list)->push_back(child);
+        return TRUE;
+    };
+    EnumChildWindows(h.main(), collect, reinterpret_cast<LPARAM>(&all));
+    for (HWND control : all) {
+        wchar_t window_class[32]{};
+        GetClassNameW(control, window_class, 32);
+        const bool input = lstrcmpiW(window_class, WC_EDITW) == 0 || lstrcmpiW(window_class, WC_COMBOBOXW) == 0 ||
+                           lstrcmpiW(window_class, WC_LISTBOXW) == 0 || lstrcmpiW(window_class, TRACKBAR_CLASSW) == 0;
+        if (!input || GetParent(control) == h.control(ids::key_combo)) continue;
+        const int id = GetDlgCtrlID(control);
+        EXPECT_NE(std::find_if(std::begin(inputs), std::end(inputs), [&](const auto& c) { return c.id == id; }),
+                  std::end(inputs))
+            << "input " << id << " (" << narrow(window_class) << ") is not in the table";
+    }
 }
 
 }  // namespace
