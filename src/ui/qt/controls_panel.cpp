@@ -25,8 +25,6 @@
 namespace mivora {
 namespace {
 
-constexpr int settings_width = 280;
-
 QWidget* top_block(Commands& commands, ControlsPanel& panel, QWidget* parent) {
     auto* frame = new QWidget(parent);
     frame->setObjectName(QStringLiteral("top_ctrl_frame"));
@@ -36,12 +34,12 @@ QWidget* top_block(Commands& commands, ControlsPanel& panel, QWidget* parent) {
     panel.enable_btn = new QPushButton(frame);
     panel.enable_btn->setObjectName(QStringLiteral("enable_btn"));
     panel.enable_btn->setAutoDefault(false);
-    panel.enable_btn->setFont(ui_font("Segoe UI", 13, true));
+    panel.enable_btn->setFont(ui_font(layout::enable_font));
     QObject::connect(panel.enable_btn, &QPushButton::clicked, panel.enable_btn,
                      [&commands] { commands.toggle_enable(); });
     panel.status_label = new QLabel(frame);
     panel.status_label->setObjectName(QStringLiteral("status_label"));
-    panel.status_label->setFont(ui_font("Segoe UI", 11, true));
+    panel.status_label->setFont(ui_font(layout::status_font));
     apply_run_state(panel.enable_btn, panel.status_label, RunState::stopped);
     panel.enable_btn->setFixedHeight(button_height(panel.enable_btn, 2));
     // As wide as the widest status, so that it keeps its place whatever the state.
@@ -72,9 +70,9 @@ QWidget* top_block(Commands& commands, ControlsPanel& panel, QWidget* parent) {
 QWidget* settings_area(Settings& settings, QWidget* parent) {
     auto* area = new QWidget(parent);
     area->setObjectName(QStringLiteral("scrollable_ctrl"));
-    area->setFixedWidth(settings_width);
+    area->setFixedWidth(layout::settings_width);
     auto* stack = new WeightedGrid(area);
-    stack->set_column(0, 1, settings_width);
+    stack->set_column(0, 1, layout::settings_width);
 
     QLineEdit* delay = bound_entry(settings.cycle_delay, "cycle_delay", 12, area);
     stack->stack(label_for(qt_text(texts::base_delay_label), delay, area), Place::left);
@@ -85,7 +83,7 @@ QWidget* settings_area(Settings& settings, QWidget* parent) {
     QComboBox* patterns = bound_choice(settings.mouse_pattern, "mouse_pattern", area);
     set_char_width(patterns, 18, true);
     QLabel* pattern = label_for(qt_text(texts::pattern_label), patterns, area);
-    pattern->setFont(ui_font("Segoe UI", 9, true));
+    pattern->setFont(ui_font(layout::pattern_label_font));
     name_for_screen_readers(patterns, Input::mouse_pattern);
     stack->stack(pattern, Place::left);
     stack->stack(patterns, Place::left, vertical(0, 10));
@@ -93,11 +91,13 @@ QWidget* settings_area(Settings& settings, QWidget* parent) {
                              "mouse_enabled", area),
                  Place::left, vertical(0, 14));
     // A slider sits inside the widget that shows its value, where Qt would not find its label.
-    ValueSlider* speed = bound_slider(1, 100, 180, settings.mouse_speed, "mouse_speed", area);
+    ValueSlider* speed = bound_slider(layout::speed_range.minimum, layout::speed_range.maximum, layout::slider_length,
+                                      settings.mouse_speed, "mouse_speed", area);
     stack->stack(label_for(qt_text(texts::speed_label), speed->slider(), area), Place::left);
     name_for_screen_readers(speed->slider(), Input::mouse_speed);
     stack->stack(speed, Place::full_width, vertical(0, 10));
-    ValueSlider* radius = bound_slider(10, 300, 180, settings.mouse_radius, "mouse_radius", area);
+    ValueSlider* radius = bound_slider(layout::radius_range.minimum, layout::radius_range.maximum, layout::slider_length,
+                                       settings.mouse_radius, "mouse_radius", area);
     stack->stack(label_for(qt_text(texts::radius_label), radius->slider(), area), Place::left);
     name_for_screen_readers(radius->slider(), Input::mouse_radius);
     stack->stack(radius, Place::full_width);

@@ -43,7 +43,7 @@ public:
         ++row_;
     }
     void entry(std::string_view label, NumberSetting& setting, const char* name, Input input) {
-        QLineEdit* value = bound_entry(setting, name, 8, box_);
+        QLineEdit* value = bound_entry(setting, name, layout::humanization_entry_chars, box_);
         row(label, value, Place::left, horizontal(5, 5));
         name_for_screen_readers(value, input);
     }
@@ -54,8 +54,8 @@ public:
         auto* layout = new QHBoxLayout(frame);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
-        QLineEdit* from = bound_entry(low, low_name, 6, frame);
-        QLineEdit* to = bound_entry(high, high_name, 6, frame);
+        QLineEdit* from = bound_entry(low, low_name, layout::humanization_range_chars, frame);
+        QLineEdit* to = bound_entry(high, high_name, layout::humanization_range_chars, frame);
         name_for_screen_readers(from, low_input);
         name_for_screen_readers(to, high_input);
         layout->addWidget(from);
@@ -77,16 +77,16 @@ QGroupBox* build_humanization_panel(Settings& s, QWidget* parent) {
     panel->setObjectName(QStringLiteral("humanization_frame"));
     auto* grid = new WeightedGrid(panel);
     grid->setContentsMargins(12, 12, 12, 12);
-    for (int column = 0; column < 3; ++column) grid->set_column(column, 1);
+    for (int column = 0; column < layout::humanization_groups; ++column) grid->set_column(column, 1);
 
     QCheckBox* humanize =
         bound_check(qt_text(texts::humanize_check), s.humanize, "humanize", panel);
-    humanize->setFont(ui_font("Segoe UI", 10, true));
+    humanize->setFont(ui_font(layout::humanize_check_font));
     grid->add(humanize, 0, 0, Place::left, vertical(0, 10), 1, 3);
 
     Group delays(texts::delays_title, panel);
     QComboBox* distribution = bound_choice(s.human_dist, "human_dist", delays.box());
-    set_char_width(distribution, 14, false);
+    set_char_width(distribution, layout::humanization_choice_chars, false);
     delays.row(texts::distribution_label, distribution, Place::full_width, horizontal(5, 5));
     name_for_screen_readers(distribution, Input::distribution);
     delays.entry(texts::delay_mean_label, s.human_delay_mean, "human_delay_mean", Input::delay_mean);

@@ -69,7 +69,7 @@ MainWindow::MainWindow(Commands& commands) : commands_(commands) {
 
     auto* heading = new QLabel(app_title(), root);
     heading->setObjectName(QStringLiteral("heading"));
-    heading->setFont(ui_font("Segoe UI", 16, true));
+    heading->setFont(ui_font(layout::heading_font));
     stack->stack(heading, Place::centred, vertical(8, 8));
 
     QMenu* help = menuBar()->addMenu(qt_text(texts::help_menu));
@@ -80,8 +80,8 @@ MainWindow::MainWindow(Commands& commands) : commands_(commands) {
     stack->stack(main_frame, Place::filling, horizontal(12, 12) + vertical(5, 5));
     stack->set_row(1, 1);
     auto* grid = new WeightedGrid(main_frame);
-    grid->set_column(0, 3, 520);
-    grid->set_column(1, 1, 280);
+    grid->set_column(0, layout::sequence_weight, layout::sequence_least_width);
+    grid->set_column(1, layout::controls_weight, layout::settings_width);
     grid->set_row(0, 1);
     grid->set_row(1, 0);
 

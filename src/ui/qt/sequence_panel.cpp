@@ -23,7 +23,6 @@
 namespace mivora {
 namespace {
 
-constexpr int list_lines = 16;
 
 // The list view asks for the height of 16 rows; the grid gives it more or less as the window allows.
 class SequenceList final : public QListWidget {
@@ -36,7 +35,7 @@ public:
         opt.features |= QStyleOptionViewItem::HasDisplay;
         opt.text = QStringLiteral("X");
         const int row = style()->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), this).height();
-        return {QListWidget::sizeHint().width(), list_lines * row + 2 * frameWidth()};
+        return {QListWidget::sizeHint().width(), layout::list_lines * row + 2 * frameWidth()};
     }
 };
 
@@ -78,7 +77,7 @@ QWidget* list_area(QListWidget*& sequence_list, QWidget* parent) {
     sequence_list = new SequenceList(frame);
     sequence_list->setObjectName(QStringLiteral("sequence_list"));
     sequence_list->setSelectionMode(QAbstractItemView::SingleSelection);
-    sequence_list->setFont(ui_font("Consolas", 10));
+    sequence_list->setFont(ui_font(layout::list_font));
     sequence_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     sequence_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     name_for_screen_readers(sequence_list, Input::sequence_list);

@@ -1,6 +1,7 @@
 #include "ui/win32/humanization_panel.h"
 
 #include "model/options.h"
+#include "ui/common/layout.h"
 #include "ui/common/texts.h"
 #include "ui/common/track_share.h"
 #include "ui/win32/accessible_name.h"
@@ -94,11 +95,12 @@ void HumanizationPanel::lower_groups() {
 SIZE HumanizationPanel::value_size(const Row& row, const Metrics& m) const {
     switch (row.kind) {
         case Kind::choice:
-            return {m.combo_width(14) + m.px(10), m.field_height};
+            return {m.combo_width(layout::humanization_choice_chars) + m.px(10), m.field_height};
         case Kind::entry:
-            return {m.edit_width(8) + m.px(10), m.field_height};
+            return {m.edit_width(layout::humanization_entry_chars) + m.px(10), m.field_height};
         case Kind::range:
-            return {2 * m.edit_width(6) + control_text_size(row.separator).cx, m.field_height};
+            return {2 * m.edit_width(layout::humanization_range_chars) + control_text_size(row.separator).cx,
+                    m.field_height};
     }
     return {};
 }
@@ -115,14 +117,19 @@ int HumanizationPanel::group_height(const Group& group, const Metrics& m) const 
     return rows * m.field_height + (rows - 1) * m.px(row_gap) + 1000 - height_of(inside);
 }
 
+// A group's column: its labels, its widest value, its frame and a margin of 5 each side.
+int HumanizationPanel::group_width(const Group& group, const Metrics& m) const {
+    int value = 0;
+    for (const Row& row : group.rows) value = std::max<int>(value, value_size(row, m).cx);
+    const RECT inside = m.group_inside(rect_of(0, 0, 1000, 1000), m.px(group_margin));
+    return label_column(group) + value + 1000 - width_of(inside) + m.px(10);
+}
+
 SIZE HumanizationPanel::natural_size(const Metrics& m) const {
     int width = 0;
     int height = 0;
     for (const Group& group : groups_) {
-        int value = 0;
-        for (const Row& row : group.rows) value = std::max<int>(value, value_size(row, m).cx);
-        const RECT inside = m.group_inside(rect_of(0, 0, 1000, 1000), m.px(group_margin));
-        width += label_column(group) + value + 1000 - width_of(inside) + m.px(10);
+        width += group_width(group, m);
         height = std::max(height, group_height(group, m));
     }
     const RECT inside = m.group_inside(rect_of(0, 0, 1000, 1000), m.px(inner_margin));
@@ -136,7 +143,14 @@ void HumanizationPanel::place(const RECT& box, const Metrics& m, int scroll) {
     const SIZE check = check_size(humanize_, m);
     move_to(humanize_, rect_of(inside.left, inside.top, check.cx, check.cy), scroll);
     const int groups_top = inside.top + check.cy + m.px(10);
-    const auto widths = share_by_weight({1, 1, 1}, width_of(inside));
+    // Each group as wide as its content, and an equal share of what is left over.
+    std::vector<int> requested;
+    std::vector<Track> tracks;
+    for (const Group& group : groups_) {
+        requested.push_back(group_width(group, m));
+        tracks.push_back({1, requested.back()});
+    }
+    const auto widths = fit_tracks(requested, tracks, width_of(inside));
     int x = inside.left;
     for (std::size_t g = 0; g < groups_.size(); ++g) {
         const Group& group = groups_[g];
@@ -158,11 +172,11 @@ void HumanizationPanel::place(const RECT& box, const Metrics& m, int scroll) {
                     break;
                 case Kind::entry:
                     move_to(row.value,
-                            placed(value_cell, {m.edit_width(8), m.field_height}, Place::left, {m.px(5), m.px(5)}),
+                            placed(value_cell, {m.edit_width(layout::humanization_entry_chars), m.field_height}, Place::left, {m.px(5), m.px(5)}),
                             scroll);
                     break;
                 case Kind::range: {
-                    const int entry = m.edit_width(6);
+                    const int entry = m.edit_width(layout::humanization_range_chars);
                     const SIZE dash = control_text_size(row.separator);
                     move_to(row.value, rect_of(value_cell.left, y, entry, m.field_height), scroll);
                     move_to(row.separator,

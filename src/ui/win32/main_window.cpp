@@ -1,5 +1,6 @@
 #include "ui/win32/main_window.h"
 
+#include "ui/common/layout.h"
 #include "ui/common/texts.h"
 #include "ui/common/track_share.h"
 #include "ui/common/window_size.h"
@@ -172,8 +173,11 @@ void MainWindow::layout() {
 
     const SIZE sequence = sequence_->natural_size(m);
     const SIZE controls = controls_->natural_size(m);
-    const auto columns =
-        fit_tracks({sequence.cx + m.px(10), controls.cx}, {{3, m.px(520)}, {1, m.px(280)}}, grid_width);
+    // The Controls column never goes below what its settings area needs, scroll bar included.
+    const auto columns = fit_tracks({sequence.cx + m.px(10), controls.cx},
+                                    {{layout::sequence_weight, m.px(layout::sequence_least_width)},
+                                     {layout::controls_weight, controls.cx}},
+                                    grid_width);
     const int grid_top = heading_bottom + m.px(5);
     const int top_row = height - fixed;
     const int left = m.px(12);

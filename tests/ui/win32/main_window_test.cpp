@@ -4,6 +4,8 @@
 #include "window_harness.h"
 
 #include "sequence/key_names.h"
+#include "ui/common/layout.h"
+#include "ui/common/measures.h"
 #include "ui/common/run_look.h"
 #include "ui/common/spoken_names.h"
 #include "ui/win32/control_ids.h"
@@ -357,6 +359,100 @@ TEST_F(MainWindowTest, a_move_to_a_monitor_of_150_percent_rescales_fonts_and_tak
     // A font of 16 points is half as tall again: allow a pixel or two of rounding in the font.
     EXPECT_NEAR(height_of(h.control(ids::heading)), heading_before * 3 / 2, 3);
     EXPECT_NEAR(height_of(h.control(ids::enable_button)), enable_before * 3 / 2, 4);
+}
+
+// The columns at 100 % and at 150 %: the settings area keeps its width beside its scroll bar, the
+// buttons under the list each get their natural width and an equal share of the spare, and every
+// control of the Humanization groups is whole inside its group.
+TEST_F(MainWindowTest, the_columns_give_every_control_its_room_at_96_and_144_dpi) {
+    const auto window_rect = [](HWND control) {
+        RECT r{};
+        GetWindowRect(control, &r);
+        return r;
+    };
+    const auto text_width = [](HWND control) {
+        HDC dc = GetDC(control);
+        const HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(control, WM_GETFONT, 0, 0)));
+        const std::wstring text = widen(text_of(control));
+        SIZE size{};
+        GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+        SelectObject(dc, previous);
+        ReleaseDC(control, dc);
+        return static_cast<int>(size.cx);
+    };
+    const struct {
+        int dpi;
+        RECT suggested;  // the window's outer rectangle at that DPI
+    } cases[] = {{96, {0, 0, 1000, 900}}, {144, {0, 0, 1280, 1000}}};  // 150 % on a screen of 1280
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dpi);
+        if (c.dpi != 96) {
+            RECT suggested = c.suggested;
+            SendMessageW(h.main(), WM_DPICHANGED, MAKEWPARAM(c.dpi, c.dpi), reinterpret_cast<LPARAM>(&suggested));
+            h.settle();
+        }
+        HWND pane = h.control(ids::settings_pane);
+        RECT visible{};
+        GetClientRect(pane, &visible);
+        EXPECT_GE(visible.right, scaled(layout::settings_width, c.dpi)) << "the settings beside the scroll bar";
+        for (int id : {ids::mouse_speed, ids::mouse_speed_value, ids::mouse_radius_value, ids::mouse_pattern}) {
+            RECT r = window_rect(h.control(id));
+            MapWindowPoints(nullptr, pane, reinterpret_cast<POINT*>(&r), 2);
+            EXPECT_LE(r.right, visible.right) << "control " << id << " runs under the scroll bar";
+        }
+
+        // Natural width (text and padding) plus the same share of the spare for each button.
+        const int row[] = {ids::remove_action, ids::clear_sequence, ids::move_up, ids::move_down,
+                           ids::toggle_important};
+        std::vector<int> spare;
+        for (int id : row) {
+            const RECT r = window_rect(h.control(id));
+            EXPECT_GE(r.right - r.left, text_width(h.control(id)) + scaled(12, c.dpi)) << "button " << id;
+            spare.push_back((r.right - r.left) - text_width(h.control(id)));
+        }
+        const auto [least, most] = std::minmax_element(spare.begin(), spare.end());
+        EXPECT_LE(*most - *least, 1) << "the spare is shared equally";
+
+        // Every control whole inside its group, and the groups as wide as their content (plus an
+        // equal share), which differs from group to group, not equal thirds. (A group box's title
+        // doubles "&" to show it.)
+        const struct {
+            const char* title;
+            int controls[5];
+        } groups[] = {
+            {"Inter-Action Delays", {ids::human_distribution, ids::human_delay_mean, ids::human_delay_std}},
+            {"Press / Thinking Timing", {ids::dwell_variation, ids::thinking_mean, ids::thinking_std}},
+            {"Pauses && Breaks", {ids::longtail_prob, ids::longtail_min, ids::longtail_max, ids::break_min, ids::break_max}},
+        };
+        std::vector<int> widths;
+        for (const auto& group : groups) {
+            HWND box = FindWindowExW(h.main(), nullptr, WC_BUTTONW, widen(group.title).c_str());
+            ASSERT_NE(box, nullptr) << group.title;
+            const RECT frame = window_rect(box);
+            widths.push_back(frame.right - frame.left);
+            for (int id : group.controls) {
+                if (id == 0) continue;
+                const RECT r = window_rect(h.control(id));
+                EXPECT_TRUE(r.left > frame.left && r.right < frame.right) << group.title << ": control " << id;
+            }
+        }
+        EXPECT_FALSE(std::abs(widths[0] - widths[1]) <= 1 && std::abs(widths[1] - widths[2]) <= 1)
+            << widths[0] << " " << widths[1] << " " << widths[2];
+    }
+}
+
+TEST_F(MainWindowTest, the_list_shows_a_horizontal_scroll_bar_only_for_a_row_wider_than_itself) {
+    HWND list = h.control(ids::sequence_list);
+    const auto has_bar = [&] { return (GetWindowLongW(list, GWL_STYLE) & WS_HSCROLL) != 0; };
+    EXPECT_FALSE(has_bar()) << "empty";
+    add_key("a");
+    EXPECT_FALSE(has_bar()) << "a short row";
+    // A hold of a hundred digits makes a row far wider than the list.
+    set_text(ids::click_hold, ("1" + std::string(100, '0')).c_str());
+    click(ids::add_click);
+    EXPECT_TRUE(has_bar()) << "a row wider than the list";
+    click(ids::clear_sequence);
+    EXPECT_FALSE(has_bar()) << "cleared";
 }
 
 TEST_F(MainWindowTest, each_input_follows_its_label_so_that_screen_readers_name_it_after_the_label) {
