@@ -158,9 +158,22 @@ TEST_F(MainWindowTest, bad_input_shows_its_error_box_and_adds_nothing) {
 
 TEST_F(MainWindowTest, enable_toggles_the_run_look_with_mouse_emulation_on) {
     ASSERT_EQ(SendMessageW(h.control(ids::mouse_enabled), BM_GETCHECK, 0, 0), BST_CHECKED);
+    RECT stopped{};
+    GetWindowRect(h.control(ids::status_label), &stopped);
     click(ids::enable_button);
     EXPECT_EQ(text_of(h.control(ids::enable_button)), "Disable (F12)");
     EXPECT_EQ(text_of(h.control(ids::status_label)), "RUNNING");
+    RECT running{};
+    GetWindowRect(h.control(ids::status_label), &running);
+    EXPECT_TRUE(EqualRect(&stopped, &running)) << "the label is measured for its widest text and stays put";
+    HDC dc = GetDC(h.control(ids::status_label));
+    const HGDIOBJ previous =
+        SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(h.control(ids::status_label), WM_GETFONT, 0, 0)));
+    SIZE text{};
+    GetTextExtentPoint32W(dc, L"RUNNING", 7, &text);
+    SelectObject(dc, previous);
+    ReleaseDC(h.control(ids::status_label), dc);
+    EXPECT_GE(running.right - running.left, text.cx) << "the whole of RUNNING shows";
     click(ids::enable_button);
     EXPECT_EQ(text_of(h.control(ids::enable_button)), "Enable (F12)");
     EXPECT_EQ(text_of(h.control(ids::status_label)), "STOPPED");
