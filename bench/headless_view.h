@@ -34,10 +34,10 @@ public:
         ++errors;
         std::fprintf(stderr, "error: %s: %s\n", title.c_str(), message.c_str());
     }
-    void show_run_look(const RunLook& look) override {
+    void show_run_state(RunState state) override {
         const auto ns =
             std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch());
-        std::printf("look %s %lld\n", look.status_text, static_cast<long long>(ns.count()));
+        std::printf("look %s %lld\n", state == RunState::running ? "RUNNING" : "STOPPED", static_cast<long long>(ns.count()));
         std::fflush(stdout);
     }
     void show_warning(const std::string& title, const std::string& message) override {

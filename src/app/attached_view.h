@@ -30,8 +30,8 @@ public:
     void show_error(const std::string& title, const std::string& message) override {
         if (view_) view_->show_error(title, message);
     }
-    void show_run_look(const RunLook& look) override {
-        if (view_) view_->show_run_look(look);
+    void show_run_state(RunState state) override {
+        if (view_) view_->show_run_state(state);
     }
     void show_warning(const std::string& title, const std::string& message) override {
         if (view_) view_->show_warning(title, message);

@@ -10,9 +10,18 @@ void ProblemLog::input_failed(const std::string& line) {
 
 void ProblemLog::warn(const std::string& text) {
     std::lock_guard lock(mutex_);
-    if (!warned_.insert(text).second) return;
+    if (write_once(text)) note(text);
+}
+
+void ProblemLog::note_refusal(const std::string& text) {
+    std::lock_guard lock(mutex_);
+    write_once(text);
+}
+
+bool ProblemLog::write_once(const std::string& text) {
+    if (!warned_.insert(text).second) return false;
     err_ << "mivora: " << text << '\n' << std::flush;
-    note(text);
+    return true;
 }
 
 void ProblemLog::show_in(ProblemView& view, Poster& poster) {

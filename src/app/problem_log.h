@@ -22,6 +22,7 @@ public:
 
     void input_failed(const std::string& line) override;
     void warn(const std::string& text) override;
+    void note_refusal(const std::string& text) override;
 
     // From now on the status line of `view` shows the problems, through `poster`; the latest one
     // already reported is shown at the next turn of the event loop. UI thread.
@@ -33,7 +34,8 @@ public:
     std::string status_text() const;
 
 private:
-    void note(const std::string& text);  // with mutex_ held
+    bool write_once(const std::string& text);  // with mutex_ held: false when written already
+    void note(const std::string& text);        // with mutex_ held
     void post_update();                  // with mutex_ held
 
     std::ostream& out_;

@@ -62,14 +62,14 @@ void RunControl::enable() {
     if (mouse_enabled_.get() && bodies_.mouse) workers_.start([body = bodies_.mouse, signal] { body(signal); });
     // After the workers: repainting the window takes longer than starting them, and the first press
     // should not wait for it.
-    view_.show_run_look(running_look);
+    view_.show_run_state(RunState::running);
 }
 
 void RunControl::disable() {
     ui_.enabled = false;
     stop_at_once();
     if (throttling_) throttling_->allow();
-    view_.show_run_look(stopped_look);
+    view_.show_run_state(RunState::stopped);
 }
 
 void RunControl::stop_at_once() {

@@ -27,22 +27,14 @@ public:
     virtual void show_error(const std::string& title, const std::string& message) = 0;
 };
 
-// The look of the run controls.
-struct RunLook {
-    const char* status_text;
-    const char* status_color;
-    const char* button_text;
-    const char* button_background;
-};
-
-inline constexpr RunLook stopped_look{"STOPPED", "red", "Enable (F12)", "#4CAF50"};
-inline constexpr RunLook running_look{"RUNNING", "green", "Disable (F12)", "#f44336"};
+// Whether a run is active. Each window draws the state in its own look.
+enum class RunState { stopped, running };
 
 // What run control shows: the Enable button, the status label and its warning dialog.
 class RunView {
 public:
     virtual ~RunView() = default;
-    virtual void show_run_look(const RunLook& look) = 0;
+    virtual void show_run_state(RunState state) = 0;
     // A modal warning dialog; returns when it is dismissed.
     virtual void show_warning(const std::string& title, const std::string& message) = 0;
 };

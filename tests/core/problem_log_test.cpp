@@ -50,6 +50,20 @@ TEST_F(ProblemLogTest, a_warning_goes_to_standard_error_and_the_window_once_howe
     EXPECT_EQ(line.shown, std::vector<std::string>{"F12 is not available: no XInput2"});
 }
 
+TEST_F(ProblemLogTest, a_refusal_the_user_can_do_nothing_about_goes_to_standard_error_once_and_never_to_the_window) {
+    log.show_in(line, poster);
+    log.note_refusal("Windows may slow runs down to save power: Invalid function.");
+    log.note_refusal("Windows may slow runs down to save power: Invalid function.");
+    EXPECT_EQ(poster.run_pending(), 0u);
+    EXPECT_EQ(err.str(), "mivora: Windows may slow runs down to save power: Invalid function.\n");
+    EXPECT_EQ(log.status_text(), "");
+
+    log.input_failed("Mouse error: no pointer");
+    log.note_refusal("cannot hand power saving back to Windows: Invalid function.");
+    poster.run_pending();
+    EXPECT_EQ(line.shown, std::vector<std::string>{"Mouse error: no pointer"}) << "the problem shown stays";
+}
+
 TEST_F(ProblemLogTest, problems_reported_before_the_window_exists_are_shown_when_it_attaches) {
     log.warn("No guardian process (refused)");
     EXPECT_EQ(poster.run_pending(), 0u) << "nothing to post to yet";

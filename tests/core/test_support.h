@@ -42,7 +42,7 @@ public:
     std::optional<std::size_t> selection;
     std::vector<Dialog> errors;
     std::vector<Dialog> warnings;
-    std::vector<std::string> looks;     // status texts shown
+    std::vector<std::string> looks;     // run states shown, as "RUNNING" or "STOPPED"
     std::vector<std::string> problems;  // status lines shown
     std::mutex* watched_lock = nullptr;
     int dialogs_under_lock = 0;
@@ -62,7 +62,9 @@ public:
         check_lock_free();
         errors.push_back({title, message});
     }
-    void show_run_look(const RunLook& look) override { looks.emplace_back(look.status_text); }
+    void show_run_state(RunState state) override {
+        looks.emplace_back(state == RunState::running ? "RUNNING" : "STOPPED");
+    }
     void show_warning(const std::string& title, const std::string& message) override {
         check_lock_free();
         warnings.push_back({title, message});

@@ -31,7 +31,7 @@ ALLOWED = {
     "engine": {"frontend", "humanize", "platform", "model"},
     "cursor": {"engine", "humanize", "platform", "model"},
     "app": {"frontend", "engine", "cursor", "sequence", "humanize", "platform", "model", "text"},
-    "ui/common": {"platform", "model"},
+    "ui/common": {"frontend", "platform", "model"},
     "ui/qt": {"app", "frontend", "ui/common", "engine", "sequence", "humanize", "platform", "model", "text"},
     "ui/win32": {"app", "frontend", "ui/common", "engine", "sequence", "humanize", "platform/windows", "platform", "model",
                  "text"},

@@ -315,6 +315,16 @@ void RecordingDiagnostics::warn(const std::string& text) {
     warnings_.push_back(text);
 }
 
+void RecordingDiagnostics::note_refusal(const std::string& text) {
+    std::lock_guard lock(mutex_);
+    refusals_.push_back(text);
+}
+
+std::vector<std::string> RecordingDiagnostics::refusals() const {
+    std::lock_guard lock(mutex_);
+    return refusals_;
+}
+
 std::vector<std::string> RecordingDiagnostics::lines() const {
     std::lock_guard lock(mutex_);
     return lines_;

@@ -167,13 +167,16 @@ class RecordingDiagnostics final : public Diagnostics {
 public:
     void input_failed(const std::string& line) override;
     void warn(const std::string& text) override;
+    void note_refusal(const std::string& text) override;
     std::vector<std::string> lines() const;
     std::vector<std::string> warnings() const;
+    std::vector<std::string> refusals() const;
 
 private:
     mutable std::mutex mutex_;
     std::vector<std::string> lines_;
     std::vector<std::string> warnings_;
+    std::vector<std::string> refusals_;
 };
 
 // Queues posted calls; the test runs them on its own thread, as the UI thread would.

@@ -35,8 +35,10 @@ Platform make_platform(Diagnostics& diagnostics) {
     platform.key_listener = std::make_unique<win::WinKeyListener>();
     platform.browser = std::make_unique<win::WinBrowser>();
     platform.precise_wait = std::make_unique<win::WinPreciseWait>();
-    platform.throttling =
-        std::make_unique<win::WinThrottling>([&diagnostics](const std::string& problem) { diagnostics.warn(problem); });
+    // Wine, and Windows before 10, refuse the request; runs work without it, and the user can do
+    // nothing about it.
+    platform.throttling = std::make_unique<win::WinThrottling>(
+        [&diagnostics](const std::string& problem) { diagnostics.note_refusal(problem); });
     return platform;
 }
 

@@ -2,7 +2,7 @@
 
 #include "platform/windows/text.h"
 
-#include <iostream>
+#include <utility>
 
 #include <windows.h>
 
@@ -23,11 +23,7 @@ constexpr ULONG ignore_timer_resolution = PROCESS_POWER_THROTTLING_IGNORE_TIMER_
 
 }  // namespace
 
-WinThrottling::WinThrottling(std::function<void(const std::string&)> report) : report_(std::move(report)) {
-    if (!report_) {
-        report_ = [](const std::string& problem) { std::cerr << "mivora: warning: " << problem << '\n'; };
-    }
-}
+WinThrottling::WinThrottling(std::function<void(const std::string&)> report) : report_(std::move(report)) {}
 
 void WinThrottling::opt_out() {
     apply(true);
@@ -54,7 +50,7 @@ void WinThrottling::apply(bool opt_out) {
         if (set(GetCurrentProcess(), ProcessPowerThrottling, &state, sizeof state)) return;
         code = GetLastError();
     }
-    if (reported_) return;
+    if (reported_ || !report_) return;
     reported_ = true;
     report_(std::string(opt_out ? "Windows may slow runs down to save power: "
                                 : "cannot hand power saving back to Windows: ") +

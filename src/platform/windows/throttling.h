@@ -15,8 +15,8 @@ namespace mivora::win {
 // none (and no throttling to opt out of), Windows 10 before 21H2 knows only execution speed.
 class WinThrottling final : public Throttling {
 public:
-    // `report` gets the reason when the system refuses; by default a line on standard error.
-    explicit WinThrottling(std::function<void(const std::string&)> report = {});
+    // `report` gets the reason when the system refuses, once.
+    explicit WinThrottling(std::function<void(const std::string&)> report);
     void opt_out() override;
     void allow() override;
 

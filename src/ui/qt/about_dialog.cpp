@@ -21,8 +21,8 @@ QDialog* show_eula(QWidget* parent) {
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setObjectName(QStringLiteral("eula_dialog"));
     dialog->setWindowTitle(QString::fromStdString(texts::about_title()));
-    dialog->resize(650, 520);
-    dialog->setMinimumSize(520, 360);
+    dialog->resize(layout::about_initial_size.width, layout::about_initial_size.height);
+    dialog->setMinimumSize(layout::about_minimum_size.width, layout::about_minimum_size.height);
     dialog->setWindowModality(Qt::ApplicationModal);
 
     auto* stack = new WeightedGrid(dialog);
@@ -36,7 +36,7 @@ QDialog* show_eula(QWidget* parent) {
     frame_grid->set_row(0, 1);
     auto* text = new QPlainTextEdit(frame);
     text->setObjectName(QStringLiteral("eula_text"));
-    text->setFont(ui_font("Segoe UI", 10));
+    text->setFont(ui_font(layout::agreement_font));
     text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     text->setWordWrapMode(QTextOption::WordWrap);
     text->document()->setDocumentMargin(8);

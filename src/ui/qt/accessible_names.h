@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/common/spoken_names.h"
+
 #include <QString>
 
 class QLabel;
@@ -15,5 +17,7 @@ QLabel* label_for(const QString& text, QWidget* control, QWidget* parent);
 // widget inside which its label's buddy would not be found (a slider in its value widget, an entry
 // of a range pair, the text field of an editable drop-down box).
 void set_accessible_name(QWidget* control, const QString& name);
+// Names an input by its entry in the table of spoken names, the same in each window.
+void name_for_screen_readers(QWidget* control, InputField input);
 
 }  // namespace mivora

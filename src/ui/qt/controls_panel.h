@@ -25,7 +25,7 @@ struct ControlsPanel {
 // setting widget bound to commands.settings().
 ControlsPanel build_controls_panel(Commands& commands, QWidget* parent);
 
-// Shows the texts and colours of `look` on the Enable button and the status label.
-void apply_run_look(QPushButton* enable_btn, QLabel* status_label, const RunLook& look);
+// Shows `state` in its look (texts and colours) on the Enable button and the status label.
+void apply_run_state(QPushButton* enable_btn, QLabel* status_label, RunState state);
 
 }  // namespace mivora

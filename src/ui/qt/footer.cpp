@@ -21,8 +21,6 @@
 namespace mivora {
 namespace {
 
-constexpr int tip_wrap_width = 900;
-
 // The donation link: a label that opens its page on the press of the left button, not on its
 // release, and from the keyboard: Tab reaches it last, and Return or Space opens the page.
 class LinkLabel final : public QLabel {
@@ -127,9 +125,9 @@ QLabel* tip_line(QWidget* parent) {
     tip->setWordWrap(true);
     set_text_color(tip, "gray");
     const QRect lines =
-        QFontMetrics(tip->font()).boundingRect(QRect(0, 0, tip_wrap_width, 100000), Qt::TextWordWrap, tip->text());
+        QFontMetrics(tip->font()).boundingRect(QRect(0, 0, layout::tip_wrap_width, 100000), Qt::TextWordWrap, tip->text());
     const QMargins m = tip->contentsMargins();
-    tip->setFixedWidth(std::min(tip_wrap_width, lines.width()) + m.left() + m.right() + 2 * tip->margin());
+    tip->setFixedWidth(std::min(layout::tip_wrap_width, lines.width()) + m.left() + m.right() + 2 * tip->margin());
     return tip;
 }
 
@@ -141,7 +139,7 @@ void build_footer(WeightedGrid& stack, Commands& commands) {
 
     auto* notice = new QLabel(from_view(APP_COPYRIGHT), parent);
     notice->setObjectName(QStringLiteral("notice_label"));
-    notice->setFont(ui_font("Segoe UI", 8));
+    notice->setFont(ui_font(layout::notice_font));
     set_text_color(notice, "gray");
     stack.stack(notice, Place::centred, vertical(0, 2));
 
@@ -149,7 +147,7 @@ void build_footer(WeightedGrid& stack, Commands& commands) {
     auto* link = new LinkLabel(
         from_view(DONATION_ADDRESS), [&commands] { commands.open_donation_page(); }, parent);
     link->setObjectName(QStringLiteral("donation_link"));
-    link->setFont(ui_font("Segoe UI", 8, false, true));
+    link->setFont(ui_font(layout::link_font));
     set_text_color(link, "blue");
     link->setCursor(Qt::PointingHandCursor);
     stack.stack(link, Place::centred, vertical(0, 6));

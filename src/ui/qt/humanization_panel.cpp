@@ -42,20 +42,22 @@ public:
         grid_->add(value, row_, 1, place, value_margins + gap);
         ++row_;
     }
-    void entry(std::string_view label, NumberSetting& setting, const char* name) {
-        row(label, bound_entry(setting, name, 8, box_), Place::left, horizontal(5, 5));
+    void entry(std::string_view label, NumberSetting& setting, const char* name, Input input) {
+        QLineEdit* value = bound_entry(setting, name, layout::humanization_entry_chars, box_);
+        row(label, value, Place::left, horizontal(5, 5));
+        name_for_screen_readers(value, input);
     }
-    void range(std::string_view label, NumberSetting& low, const char* low_name, NumberSetting& high, const char* high_name,
-               const char* frame_name) {
+    void range(std::string_view label, NumberSetting& low, const char* low_name, Input low_input, NumberSetting& high,
+               const char* high_name, Input high_input, const char* frame_name) {
         auto* frame = new QWidget(box_);
         frame->setObjectName(QString::fromLatin1(frame_name));
         auto* layout = new QHBoxLayout(frame);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
-        QLineEdit* from = bound_entry(low, low_name, 6, frame);
-        QLineEdit* to = bound_entry(high, high_name, 6, frame);
-        set_accessible_name(from, qt_text(label) + QStringLiteral(" from"));
-        set_accessible_name(to, qt_text(label) + QStringLiteral(" to"));
+        QLineEdit* from = bound_entry(low, low_name, layout::humanization_range_chars, frame);
+        QLineEdit* to = bound_entry(high, high_name, layout::humanization_range_chars, frame);
+        name_for_screen_readers(from, low_input);
+        name_for_screen_readers(to, high_input);
         layout->addWidget(from);
         layout->addWidget(new QLabel(qt_text(texts::range_separator), frame));
         layout->addWidget(to);
@@ -75,31 +77,33 @@ QGroupBox* build_humanization_panel(Settings& s, QWidget* parent) {
     panel->setObjectName(QStringLiteral("humanization_frame"));
     auto* grid = new WeightedGrid(panel);
     grid->setContentsMargins(12, 12, 12, 12);
-    for (int column = 0; column < 3; ++column) grid->set_column(column, 1);
+    for (int column = 0; column < layout::humanization_groups; ++column) grid->set_column(column, 1);
 
     QCheckBox* humanize =
         bound_check(qt_text(texts::humanize_check), s.humanize, "humanize", panel);
-    humanize->setFont(ui_font("Segoe UI", 10, true));
+    humanize->setFont(ui_font(layout::humanize_check_font));
     grid->add(humanize, 0, 0, Place::left, vertical(0, 10), 1, 3);
 
     Group delays(texts::delays_title, panel);
     QComboBox* distribution = bound_choice(s.human_dist, "human_dist", delays.box());
-    set_char_width(distribution, 14, false);
+    set_char_width(distribution, layout::humanization_choice_chars, false);
     delays.row(texts::distribution_label, distribution, Place::full_width, horizontal(5, 5));
-    delays.entry(texts::delay_mean_label, s.human_delay_mean, "human_delay_mean");
-    delays.entry(texts::delay_std_label, s.human_delay_std, "human_delay_std");
+    name_for_screen_readers(distribution, Input::distribution);
+    delays.entry(texts::delay_mean_label, s.human_delay_mean, "human_delay_mean", Input::delay_mean);
+    delays.entry(texts::delay_std_label, s.human_delay_std, "human_delay_std", Input::delay_std);
 
     Group timing(texts::timing_title, panel);
-    timing.entry(texts::dwell_label, s.dwell_variation, "dwell_variation");
-    timing.entry(texts::think_mean_label, s.thinking_mean, "thinking_mean");
-    timing.entry(texts::think_std_label, s.thinking_std, "thinking_std");
+    timing.entry(texts::dwell_label, s.dwell_variation, "dwell_variation", Input::dwell_variation);
+    timing.entry(texts::think_mean_label, s.thinking_mean, "thinking_mean", Input::think_mean);
+    timing.entry(texts::think_std_label, s.thinking_std, "thinking_std", Input::think_std);
 
     Group pauses(texts::pauses_title, panel);
-    pauses.entry(texts::longtail_chance_label, s.longtail_prob, "longtail_prob");
-    pauses.range(texts::longtail_range_label, s.longtail_min, "longtail_min", s.longtail_max, "longtail_max",
-                 "range_frame");
-    pauses.entry(texts::break_chance_label, s.break_prob, "break_prob");
-    pauses.range(texts::break_range_label, s.break_min, "break_min", s.break_max, "break_max", "break_frame");
+    pauses.entry(texts::longtail_chance_label, s.longtail_prob, "longtail_prob", Input::longtail_chance);
+    pauses.range(texts::longtail_range_label, s.longtail_min, "longtail_min", Input::longtail_from, s.longtail_max,
+                 "longtail_max", Input::longtail_to, "range_frame");
+    pauses.entry(texts::break_chance_label, s.break_prob, "break_prob", Input::break_chance);
+    pauses.range(texts::break_range_label, s.break_min, "break_min", Input::break_from, s.break_max, "break_max",
+                 Input::break_to, "break_frame");
 
     int column = 0;
     for (const Group* group : {&delays, &timing, &pauses})

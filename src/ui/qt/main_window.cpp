@@ -72,7 +72,7 @@ MainWindow::MainWindow(Commands& commands) : commands_(commands) {
 
     auto* heading = new QLabel(app_title(), root);
     heading->setObjectName(QStringLiteral("heading"));
-    heading->setFont(ui_font("Segoe UI", 16, true));
+    heading->setFont(ui_font(layout::heading_font));
     stack->stack(heading, Place::centred, vertical(8, 8));
 
     QMenu* help = menuBar()->addMenu(qt_text(texts::help_menu));
@@ -83,8 +83,8 @@ MainWindow::MainWindow(Commands& commands) : commands_(commands) {
     stack->stack(main_frame, Place::filling, horizontal(12, 12) + vertical(5, 5));
     stack->set_row(1, 1);
     auto* grid = new WeightedGrid(main_frame);
-    grid->set_column(0, 3, 520);
-    grid->set_column(1, 1, 280);
+    grid->set_column(0, layout::sequence_weight, layout::sequence_least_width);
+    grid->set_column(1, layout::controls_weight, layout::settings_width);
     grid->set_row(0, 1);
     grid->set_row(1, 0);
 
@@ -157,8 +157,8 @@ void MainWindow::show_error(const std::string& title, const std::string& message
     QMessageBox::critical(this, from_std(title), from_std(message));
 }
 
-void MainWindow::show_run_look(const RunLook& look) {
-    apply_run_look(enable_btn_, status_label_, look);
+void MainWindow::show_run_state(RunState state) {
+    apply_run_state(enable_btn_, status_label_, state);
 }
 
 void MainWindow::show_warning(const std::string& title, const std::string& message) {
@@ -167,7 +167,7 @@ void MainWindow::show_warning(const std::string& title, const std::string& messa
 
 void MainWindow::show_problem(const std::string& text) {
     problem_label_->setText(from_std(text));
-    problem_label_->setVisible(!text.empty());
+    problem_label_->setToolTip(from_std(text));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -40,7 +40,7 @@ public:
     void select_row(std::size_t index) override;
     void show_error(const std::string& title, const std::string& message) override;
 
-    void show_run_look(const RunLook& look) override;
+    void show_run_state(RunState state) override;
     void show_warning(const std::string& title, const std::string& message) override;
     void show_problem(const std::string& text) override;
 

@@ -33,6 +33,13 @@ QFont ui_font(const char* family, int points, bool bold, bool underline) {
     return font;
 }
 
+QFont ui_font(const layout::FontRole& role) {
+    QFont font(QString::fromUtf8(role.family.data(), static_cast<qsizetype>(role.family.size())), role.points,
+               role.bold ? QFont::Bold : QFont::Normal);
+    font.setUnderline(role.underline);
+    return font;
+}
+
 int entry_width(const QLineEdit* entry, int chars) {
     // QLineEdit keeps a fixed margin of 2 pixels each side of its text inside the frame.
     constexpr int text_margin = 2;

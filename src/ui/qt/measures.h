@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/common/layout.h"
+
 #include <QFont>
 
 class QComboBox;
@@ -10,6 +12,8 @@ namespace mivora {
 
 // A font by family and size in points.
 QFont ui_font(const char* family, int points, bool bold = false, bool underline = false);
+// The font of a role of the window.
+QFont ui_font(const layout::FontRole& role);
 
 // Widths in average characters of the widget's own font, plus what its style draws around that text
 // (frame, padding, drop-down arrow).

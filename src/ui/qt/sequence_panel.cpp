@@ -23,7 +23,6 @@
 namespace mivora {
 namespace {
 
-constexpr int list_lines = 16;
 
 // The list view asks for the height of 16 rows; the grid gives it more or less as the window allows.
 class SequenceList final : public QListWidget {
@@ -36,7 +35,7 @@ public:
         opt.features |= QStyleOptionViewItem::HasDisplay;
         opt.text = QStringLiteral("X");
         const int row = style()->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), this).height();
-        return {QListWidget::sizeHint().width(), list_lines * row + 2 * frameWidth()};
+        return {QListWidget::sizeHint().width(), layout::list_lines * row + 2 * frameWidth()};
     }
 };
 
@@ -78,10 +77,10 @@ QWidget* list_area(QListWidget*& sequence_list, QWidget* parent) {
     sequence_list = new SequenceList(frame);
     sequence_list->setObjectName(QStringLiteral("sequence_list"));
     sequence_list->setSelectionMode(QAbstractItemView::SingleSelection);
-    sequence_list->setFont(ui_font("Consolas", 10));
+    sequence_list->setFont(ui_font(layout::list_font));
     sequence_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     sequence_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    set_accessible_name(sequence_list, QStringLiteral("Action Sequence"));  // the panel's title; it has no label
+    name_for_screen_readers(sequence_list, InputField::sequence_list);
     grid->add(sequence_list, 0, 0, Place::filling);
     return frame;
 }
@@ -121,11 +120,12 @@ SequencePanel build_sequence_panel(Commands& commands, QWidget* parent) {
 
     panel.key_combo = key_name_box(f, commands);
     grid->add(label_for(qt_text(texts::key_name_label), panel.key_combo, f), 0, 0, Place::left);
+    name_for_screen_readers(panel.key_combo, InputField::key_name);
     grid->add(panel.key_combo, 0, 1, Place::full_width, horizontal(5, 5));
     panel.hold_entry = hold_entry("hold_entry", texts::initial_key_hold, f);
     grid->add(label_for(qt_text(texts::hold_label), panel.hold_entry, f), 0, 2, Place::left);
     // Two entries share the label text; a screen reader must tell them apart.
-    set_accessible_name(panel.hold_entry, QStringLiteral("Key hold (s):"));
+    name_for_screen_readers(panel.hold_entry, InputField::key_hold);
     grid->add(panel.hold_entry, 0, 3, Place::centred, horizontal(5, 5));
     auto* add_key = command_button(qt_text(texts::add_key_button), f, commands, &Commands::add_key);
     add_key->setFixedWidth(button_width(add_key, 10));
@@ -138,10 +138,11 @@ SequencePanel build_sequence_panel(Commands& commands, QWidget* parent) {
     set_char_width(panel.click_combo, 12, false);
     ignore_wheel_unless_focused(panel.click_combo);
     grid->add(label_for(qt_text(texts::click_label), panel.click_combo, f), 1, 0, Place::left, row1);
+    name_for_screen_readers(panel.click_combo, InputField::click_type);
     grid->add(panel.click_combo, 1, 1, Place::full_width, horizontal(5, 5) + row1);
     panel.click_hold_entry = hold_entry("click_hold_entry", texts::initial_click_hold, f);
     grid->add(label_for(qt_text(texts::hold_label), panel.click_hold_entry, f), 1, 2, Place::left, row1);
-    set_accessible_name(panel.click_hold_entry, QStringLiteral("Click hold (s):"));
+    name_for_screen_readers(panel.click_hold_entry, InputField::click_hold);
     grid->add(panel.click_hold_entry, 1, 3, Place::centred, horizontal(5, 5) + row1);
     auto* add_click = command_button(qt_text(texts::add_click_button), f, commands, &Commands::add_click);
     add_click->setFixedWidth(button_width(add_click, 10));

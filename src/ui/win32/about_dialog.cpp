@@ -1,5 +1,6 @@
 #include "ui/win32/about_dialog.h"
 
+#include "ui/common/layout.h"
 #include "ui/common/texts.h"
 #include "ui/win32/control_ids.h"
 #include "ui/win32/controls.h"
@@ -16,8 +17,8 @@
 namespace mivora {
 namespace {
 
-constexpr SIZE initial_size{650, 520};
-constexpr SIZE minimum_size{520, 360};
+constexpr SIZE initial_size{layout::about_initial_size.width, layout::about_initial_size.height};
+constexpr SIZE minimum_size{layout::about_minimum_size.width, layout::about_minimum_size.height};
 constexpr DWORD dialog_style = WS_OVERLAPPEDWINDOW & ~(WS_MINIMIZEBOX | WS_MAXIMIZEBOX);
 constexpr DWORD dialog_ex_style = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
 
@@ -49,7 +50,7 @@ SIZE outer_size(SIZE client, int dpi) {
     return {width_of(r), height_of(r)};
 }
 
-void layout(HWND window, Dialog& d) {
+void lay_out(HWND window, Dialog& d) {
     RECT client{};
     GetClientRect(window, &client);
     const Metrics& m = d.m;
@@ -93,7 +94,7 @@ LRESULT CALLBACK dialog_proc(HWND window, UINT message, WPARAM wparam, LPARAM lp
             if (open_dialog == window) open_dialog = nullptr;
             break;
         case WM_SIZE:
-            if (d && d->text) layout(window, *d);
+            if (d && d->text) lay_out(window, *d);
             return 0;
         case WM_GETMINMAXINFO:
             if (d) {
@@ -107,7 +108,7 @@ LRESULT CALLBACK dialog_proc(HWND window, UINT message, WPARAM wparam, LPARAM lp
                 const RECT* suggested = reinterpret_cast<RECT*>(lparam);
                 SetWindowPos(window, nullptr, suggested->left, suggested->top, width_of(*suggested),
                              height_of(*suggested), SWP_NOZORDER | SWP_NOACTIVATE);
-                layout(window, *d);
+                lay_out(window, *d);
             }
             return 0;
         case WM_CTLCOLORSTATIC:
@@ -167,7 +168,7 @@ HWND open_about_dialog(HWND owner) {
     SetWindowTextW(d->text, agreement().c_str());
     d->close = make_button(window, ids::eula_close, texts::close_button, BS_DEFPUSHBUTTON);
     apply_dpi(window, *d, dpi);
-    layout(window, *d);
+    lay_out(window, *d);
 
     open_dialog = window;
     EnableWindow(owner, FALSE);

@@ -71,7 +71,7 @@ HWND make_combo(HWND parent, int id, std::span<const std::string_view> items, in
 
 HWND make_list(HWND parent, int id) {
     return make(parent, WC_LISTBOXW, "",
-                LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_HSCROLL | LBS_DISABLENOSCROLL | WS_TABSTOP, id,
+                LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP, id,
                 WS_EX_CLIENTEDGE);
 }
 

@@ -5,6 +5,7 @@
 #include "ui/win32/bindings.h"
 #include "ui/win32/fonts.h"
 #include "ui/win32/metrics.h"
+#include "ui/win32/palette.h"
 #include "ui/win32/settings_pane.h"
 
 #include <memory>
@@ -22,10 +23,13 @@ public:
     SIZE natural_size(const Metrics& m) const;
     void place(const RECT& box, const Metrics& m, int scroll);
 
-    void show_run_look(const RunLook& look);
-    // Shows `text` under the status, or hides the line when it is empty. Returns whether the line's
-    // height may have changed, so that the panel must be laid out again.
-    bool show_problem(const std::string& text);
+    void show_run_state(RunState state);
+    // Shows `text` on the status line under the status, or clears it. The line's room is kept
+    // whether it shows something or not, so nothing below it moves.
+    void show_problem(const std::string& text);
+    // Follows the system's theme: its own colours, or a high-contrast theme's.
+    void set_high_contrast(bool on);
+    const Palette& palette() const { return palette_; }
 
     // The colours of the panel's labels for WM_CTLCOLORSTATIC; false for other controls.
     bool text_color(HWND control, COLORREF& color) const;
@@ -36,13 +40,16 @@ public:
     SettingsPane& settings_pane() { return *pane_; }
 
 private:
-    int top_block_height(const Metrics& m, int width) const;
+    int top_block_height(const Metrics& m) const;
+    SIZE status_size() const;
+    int problem_height(const Metrics& m) const;
 
     HWND parent_;
     HWND group_{}, enable_{}, status_{}, problem_{};
     HFONT enable_font_{};
     std::unique_ptr<SettingsPane> pane_;
-    RunLook look_ = stopped_look;
+    RunState state_ = RunState::stopped;
+    Palette palette_ = palette_for(RunState::stopped, false);
 };
 
 }  // namespace mivora

@@ -67,6 +67,11 @@ UniqueFont make_font(const wchar_t* family, int points, int dpi, bool bold, bool
     return UniqueFont(CreateFontIndirectW(&font));
 }
 
+UniqueFont make_font(const layout::FontRole& role, int dpi) {
+    const std::wstring family(role.family.begin(), role.family.end());  // the families are ASCII
+    return make_font(family.c_str(), role.points, dpi, role.bold, role.underline);
+}
+
 UniqueFont message_font(int dpi) {
     const NONCLIENTMETRICSW metrics = system_metrics(dpi);
     return UniqueFont(CreateFontIndirectW(&metrics.lfMessageFont));
@@ -74,14 +79,14 @@ UniqueFont message_font(int dpi) {
 
 WindowFonts::WindowFonts(int dpi)
     : normal(message_font(dpi)),
-      heading(make_font(L"Segoe UI", 16, dpi, true)),
-      enable(make_font(L"Segoe UI", 13, dpi, true)),
-      status(make_font(L"Segoe UI", 11, dpi, true)),
-      bold9(make_font(L"Segoe UI", 9, dpi, true)),
-      bold10(make_font(L"Segoe UI", 10, dpi, true)),
-      text10(make_font(L"Segoe UI", 10, dpi)),
-      list(make_font(L"Consolas", 10, dpi)),
-      small(make_font(L"Segoe UI", 8, dpi)),
-      link(make_font(L"Segoe UI", 8, dpi, false, true)) {}
+      heading(make_font(layout::heading_font, dpi)),
+      enable(make_font(layout::enable_font, dpi)),
+      status(make_font(layout::status_font, dpi)),
+      bold9(make_font(layout::pattern_label_font, dpi)),
+      bold10(make_font(layout::humanize_check_font, dpi)),
+      text10(make_font(layout::agreement_font, dpi)),
+      list(make_font(layout::list_font, dpi)),
+      small(make_font(layout::notice_font, dpi)),
+      link(make_font(layout::link_font, dpi)) {}
 
 }  // namespace mivora

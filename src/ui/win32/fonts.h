@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/windows/handles.h"
+#include "ui/common/layout.h"
 
 namespace mivora {
 
@@ -24,5 +25,7 @@ struct WindowFonts {
 // message font's family stands in for a proportional face, and the system's fixed-pitch face for
 // a fixed one, so that the window keeps its proportions.
 UniqueFont make_font(const wchar_t* family, int points, int dpi, bool bold = false, bool underline = false);
+// The font of a role of the window at `dpi`.
+UniqueFont make_font(const layout::FontRole& role, int dpi);
 
 }  // namespace mivora

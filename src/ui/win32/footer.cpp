@@ -1,7 +1,7 @@
 #include "ui/win32/footer.h"
 
 #include "model/build_info.h"
-#include "ui/common/colors.h"
+#include "ui/common/layout.h"
 #include "ui/common/texts.h"
 #include "ui/win32/control_ids.h"
 #include "ui/win32/controls.h"
@@ -11,13 +11,6 @@
 
 namespace mivora {
 namespace {
-
-constexpr int tip_wrap_width = 900;
-
-COLORREF named(const char* name) {
-    const Rgb rgb = parse_color(name).value_or(Rgb{});
-    return RGB(rgb.red, rgb.green, rgb.blue);
-}
 
 HFONT font_of(HWND control) {
     return reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
@@ -44,7 +37,7 @@ void Footer::set_fonts(const WindowFonts& fonts) {
 // The tip wraps at 900 pixels and is as wide as its longest line.
 SIZE Footer::tip_size(const Metrics& m) const {
     const std::wstring text = widen(texts::tip_line);
-    const int width = wrapped_width(tip_, font_of(tip_), text, m.px(tip_wrap_width));
+    const int width = wrapped_width(tip_, font_of(tip_), text, m.px(layout::tip_wrap_width));
     return {width + m.px(2), wrapped_height(tip_, font_of(tip_), text, width + m.px(2))};
 }
 
@@ -68,13 +61,13 @@ void Footer::place(int bottom, int width, const Metrics& m, int scroll) {
     centred(link_, {link.cx + m.px(2), link.cy}, y);
 }
 
-bool Footer::text_color(HWND control, COLORREF& color) const {
+bool Footer::text_color(HWND control, const Palette& palette, COLORREF& color) const {
     if (control == tip_ || control == notice_) {
-        color = named("gray");
+        color = palette.footer_text;
         return true;
     }
     if (control == link_) {
-        color = named("blue");
+        color = palette.link_text;
         return true;
     }
     return false;

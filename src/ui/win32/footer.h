@@ -4,6 +4,7 @@
 #include "ui/win32/bindings.h"
 #include "ui/win32/fonts.h"
 #include "ui/win32/metrics.h"
+#include "ui/win32/palette.h"
 
 namespace mivora {
 
@@ -20,7 +21,8 @@ public:
     // Lays the lines out upwards from `bottom`, centred in `width`.
     void place(int bottom, int width, const Metrics& m, int scroll);
 
-    bool text_color(HWND control, COLORREF& color) const;
+    // The colours of the footer's lines in `palette` for WM_CTLCOLORSTATIC; false for other controls.
+    bool text_color(HWND control, const Palette& palette, COLORREF& color) const;
     bool is_link(HWND control) const { return control == link_; }
 
 private:

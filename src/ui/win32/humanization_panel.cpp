@@ -1,8 +1,10 @@
 #include "ui/win32/humanization_panel.h"
 
 #include "model/options.h"
+#include "ui/common/layout.h"
 #include "ui/common/texts.h"
 #include "ui/common/track_share.h"
+#include "ui/win32/accessible_name.h"
 #include "ui/win32/control_ids.h"
 #include "ui/win32/controls.h"
 #include "ui/win32/geometry.h"
@@ -23,20 +25,24 @@ HumanizationPanel::HumanizationPanel(HWND parent, Router& router, Settings& s) {
     humanize_ = make_check(parent, ids::humanize, texts::humanize_check, false);
     bind_check(router, humanize_, s.humanize);
 
-    // Each label is made right before its control, which gives the control its accessible name.
-    const auto entry = [&](Group& group, std::string_view label, int id, NumberSetting& setting) {
+    // Each label is made right before its control, and the control is named as the label reads,
+    // a range's two ends told apart.
+    const auto entry = [&](Group& group, std::string_view label, int id, Input input, NumberSetting& setting) {
         HWND name = make_label(parent, label);
         HWND edit = make_edit(parent, id, "");
+        name_for_screen_readers(edit, input);
         bind_entry(router, edit, setting);
         group.rows.push_back({Kind::entry, name, edit});
     };
-    const auto range = [&](Group& group, std::string_view label, int low_id, NumberSetting& low, int high_id,
-                           NumberSetting& high) {
+    const auto range = [&](Group& group, std::string_view label, int low_id, Input low_input, NumberSetting& low,
+                           int high_id, Input high_input, NumberSetting& high) {
         HWND name = make_label(parent, label);
         HWND lower = make_edit(parent, low_id, "");
+        name_for_screen_readers(lower, low_input);
         bind_entry(router, lower, low);
         HWND separator = make_label(parent, texts::range_separator);
         HWND upper = make_edit(parent, high_id, "");
+        name_for_screen_readers(upper, high_input);
         bind_entry(router, upper, high);
         group.rows.push_back({Kind::range, name, lower, separator, upper});
     };
@@ -48,24 +54,26 @@ HumanizationPanel::HumanizationPanel(HWND parent, Router& router, Settings& s) {
     for (std::size_t i = 0; i < names.size(); ++i) names[i] = OptionNames<Distribution>::table[i].name;
     HWND distribution = make_combo(parent, ids::human_distribution, names,
                                    static_cast<int>(option_index(s.human_dist.get())), false);
+    name_for_screen_readers(distribution, Input::distribution);
     bind_choice(router, distribution, s.human_dist);
     delays.rows.push_back({Kind::choice, distribution_label, distribution});
-    entry(delays, texts::delay_mean_label, ids::human_delay_mean, s.human_delay_mean);
-    entry(delays, texts::delay_std_label, ids::human_delay_std, s.human_delay_std);
+    entry(delays, texts::delay_mean_label, ids::human_delay_mean, Input::delay_mean, s.human_delay_mean);
+    entry(delays, texts::delay_std_label, ids::human_delay_std, Input::delay_std, s.human_delay_std);
 
     Group& timing = groups_[1];
     timing.box = make_group(parent, -1, texts::timing_title);
-    entry(timing, texts::dwell_label, ids::dwell_variation, s.dwell_variation);
-    entry(timing, texts::think_mean_label, ids::thinking_mean, s.thinking_mean);
-    entry(timing, texts::think_std_label, ids::thinking_std, s.thinking_std);
+    entry(timing, texts::dwell_label, ids::dwell_variation, Input::dwell_variation, s.dwell_variation);
+    entry(timing, texts::think_mean_label, ids::thinking_mean, Input::think_mean, s.thinking_mean);
+    entry(timing, texts::think_std_label, ids::thinking_std, Input::think_std, s.thinking_std);
 
     Group& pauses = groups_[2];
     pauses.box = make_group(parent, -1, texts::pauses_title);
-    entry(pauses, texts::longtail_chance_label, ids::longtail_prob, s.longtail_prob);
-    range(pauses, texts::longtail_range_label, ids::longtail_min, s.longtail_min, ids::longtail_max,
-          s.longtail_max);
-    entry(pauses, texts::break_chance_label, ids::break_prob, s.break_prob);
-    range(pauses, texts::break_range_label, ids::break_min, s.break_min, ids::break_max, s.break_max);
+    entry(pauses, texts::longtail_chance_label, ids::longtail_prob, Input::longtail_chance, s.longtail_prob);
+    range(pauses, texts::longtail_range_label, ids::longtail_min, Input::longtail_from, s.longtail_min,
+          ids::longtail_max, Input::longtail_to, s.longtail_max);
+    entry(pauses, texts::break_chance_label, ids::break_prob, Input::break_chance, s.break_prob);
+    range(pauses, texts::break_range_label, ids::break_min, Input::break_from, s.break_min, ids::break_max,
+          Input::break_to, s.break_max);
 }
 
 void HumanizationPanel::set_fonts(const WindowFonts& fonts) {
@@ -87,11 +95,12 @@ void HumanizationPanel::lower_groups() {
 SIZE HumanizationPanel::value_size(const Row& row, const Metrics& m) const {
     switch (row.kind) {
         case Kind::choice:
-            return {m.combo_width(14) + m.px(10), m.field_height};
+            return {m.combo_width(layout::humanization_choice_chars) + m.px(10), m.field_height};
         case Kind::entry:
-            return {m.edit_width(8) + m.px(10), m.field_height};
+            return {m.edit_width(layout::humanization_entry_chars) + m.px(10), m.field_height};
         case Kind::range:
-            return {2 * m.edit_width(6) + control_text_size(row.separator).cx, m.field_height};
+            return {2 * m.edit_width(layout::humanization_range_chars) + control_text_size(row.separator).cx,
+                    m.field_height};
     }
     return {};
 }
@@ -108,14 +117,19 @@ int HumanizationPanel::group_height(const Group& group, const Metrics& m) const 
     return rows * m.field_height + (rows - 1) * m.px(row_gap) + 1000 - height_of(inside);
 }
 
+// A group's column: its labels, its widest value, its frame and a margin of 5 each side.
+int HumanizationPanel::group_width(const Group& group, const Metrics& m) const {
+    int value = 0;
+    for (const Row& row : group.rows) value = std::max<int>(value, value_size(row, m).cx);
+    const RECT inside = m.group_inside(rect_of(0, 0, 1000, 1000), m.px(group_margin));
+    return label_column(group) + value + 1000 - width_of(inside) + m.px(10);
+}
+
 SIZE HumanizationPanel::natural_size(const Metrics& m) const {
     int width = 0;
     int height = 0;
     for (const Group& group : groups_) {
-        int value = 0;
-        for (const Row& row : group.rows) value = std::max<int>(value, value_size(row, m).cx);
-        const RECT inside = m.group_inside(rect_of(0, 0, 1000, 1000), m.px(group_margin));
-        width += label_column(group) + value + 1000 - width_of(inside) + m.px(10);
+        width += group_width(group, m);
         height = std::max(height, group_height(group, m));
     }
     const RECT inside = m.group_inside(rect_of(0, 0, 1000, 1000), m.px(inner_margin));
@@ -129,7 +143,14 @@ void HumanizationPanel::place(const RECT& box, const Metrics& m, int scroll) {
     const SIZE check = check_size(humanize_, m);
     move_to(humanize_, rect_of(inside.left, inside.top, check.cx, check.cy), scroll);
     const int groups_top = inside.top + check.cy + m.px(10);
-    const auto widths = share_by_weight({1, 1, 1}, width_of(inside));
+    // Each group as wide as its content, and an equal share of what is left over.
+    std::vector<int> requested;
+    std::vector<Track> tracks;
+    for (const Group& group : groups_) {
+        requested.push_back(group_width(group, m));
+        tracks.push_back({1, requested.back()});
+    }
+    const auto widths = fit_tracks(requested, tracks, width_of(inside));
     int x = inside.left;
     for (std::size_t g = 0; g < groups_.size(); ++g) {
         const Group& group = groups_[g];
@@ -151,11 +172,11 @@ void HumanizationPanel::place(const RECT& box, const Metrics& m, int scroll) {
                     break;
                 case Kind::entry:
                     move_to(row.value,
-                            placed(value_cell, {m.edit_width(8), m.field_height}, Place::left, {m.px(5), m.px(5)}),
+                            placed(value_cell, {m.edit_width(layout::humanization_entry_chars), m.field_height}, Place::left, {m.px(5), m.px(5)}),
                             scroll);
                     break;
                 case Kind::range: {
-                    const int entry = m.edit_width(6);
+                    const int entry = m.edit_width(layout::humanization_range_chars);
                     const SIZE dash = control_text_size(row.separator);
                     move_to(row.value, rect_of(value_cell.left, y, entry, m.field_height), scroll);
                     move_to(row.separator,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/settings.h"
+#include "ui/common/layout.h"
 #include "ui/win32/bindings.h"
 #include "ui/win32/fonts.h"
 #include "ui/win32/metrics.h"
@@ -37,10 +38,11 @@ private:
 
     SIZE value_size(const Row& row, const Metrics& m) const;
     int group_height(const Group& group, const Metrics& m) const;
+    int group_width(const Group& group, const Metrics& m) const;
     int label_column(const Group& group) const;
 
     HWND box_{}, humanize_{};
-    std::array<Group, 3> groups_;
+    std::array<Group, layout::humanization_groups> groups_;
 };
 
 }  // namespace mivora

@@ -1,5 +1,6 @@
 #include "ui/win32/main_window.h"
 
+#include "ui/common/layout.h"
 #include "ui/common/texts.h"
 #include "ui/common/track_share.h"
 #include "ui/common/window_size.h"
@@ -97,6 +98,7 @@ MainWindow::MainWindow(Commands& commands) : commands_(commands) {
     humanization_->lower_groups();
     for (int id : {ids::sequence_group, ids::controls_group, ids::humanization_group})
         SetWindowPos(GetDlgItem(w, id), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    controls_->set_high_contrast(high_contrast_on());
     wheel_ = std::make_unique<WheelRule>([this](int steps) { controls_->settings_pane().scroll_units(steps); });
 
     // The monitor the window landed on decides its DPI; when that is not the one assumed above, the
@@ -181,8 +183,11 @@ void MainWindow::layout() {
 
     const SIZE sequence = sequence_->natural_size(m);
     const SIZE controls = controls_->natural_size(m);
-    const auto columns =
-        fit_tracks({sequence.cx + m.px(10), controls.cx}, {{3, m.px(520)}, {1, m.px(280)}}, grid_width);
+    // The Controls column never goes below what its settings area needs, scroll bar included.
+    const auto columns = fit_tracks({sequence.cx + m.px(10), controls.cx},
+                                    {{layout::sequence_weight, m.px(layout::sequence_least_width)},
+                                     {layout::controls_weight, controls.cx}},
+                                    grid_width);
     const int grid_top = heading_bottom + m.px(5);
     const int top_row = height - fixed;
     const int left = m.px(12);
@@ -224,13 +229,92 @@ void MainWindow::on_return() {
 
 LRESULT MainWindow::color_static(HDC dc, HWND control) {
     COLORREF color{};
-    if (controls_->text_color(control, color) || footer_->text_color(control, color)) {
+    const Palette& palette = controls_->palette();
+    if (controls_->text_color(control, color) || footer_->text_color(control, palette, color)) {
         SetTextColor(dc, color);
+        SetBkColor(dc, palette.background);
         SetBkMode(dc, TRANSPARENT);
         return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
     }
     return DefWindowProcW(window_.get(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
                           reinterpret_cast<LPARAM>(control));
+}
+
+void MainWindow::limit_size(MINMAXINFO& limits) {
+    HWND w = window_.get();
+    const int dpi = static_cast<int>(GetDpiForWindow(w));
+    const PixelSize least = outer_size(sizes_on(MonitorFromWindow(w, MONITOR_DEFAULTTONEAREST), dpi).minimum, dpi);
+    limits.ptMinTrackSize = {least.width, least.height};
+}
+
+void MainWindow::move_to_dpi(int dpi, const RECT& suggested) {
+    apply_dpi(dpi);
+    SetWindowPos(window_.get(), nullptr, suggested.left, suggested.top, width_of(suggested), height_of(suggested),
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    layout();
+}
+
+void MainWindow::scroll_by_request(WPARAM request) {
+    RECT client{};
+    GetClientRect(window_.get(), &client);
+    if (const auto to =
+            vertical_scroll_target(window_.get(), request, scroll_, m_.line, height_of(client), content_height_)) {
+        scroll_to(*to);
+    }
+}
+
+// The Help menu, Return and Escape, then the controls' own commands.
+bool MainWindow::run_command(WPARAM wparam) {
+    if (LOWORD(wparam) == ids::about_menu_entry && HIWORD(wparam) == 0) {
+        show_eula();
+        return true;
+    }
+    if (LOWORD(wparam) == IDOK) {
+        on_return();
+        return true;
+    }
+    if (LOWORD(wparam) == IDCANCEL) return true;  // Escape never closes the main window
+    return router_.command(wparam);
+}
+
+bool MainWindow::draw_item(const DRAWITEMSTRUCT& item) {
+    if (item.hwndItem != controls_->enable_button()) return false;
+    controls_->draw_enable(item, m_);
+    return true;
+}
+
+bool MainWindow::set_cursor(HWND over) {
+    if (!footer_->is_link(over)) return false;
+    SetCursor(LoadCursorW(nullptr, IDC_HAND));
+    return true;
+}
+
+// The control that had the keyboard gets it back when the window is active again (after another
+// program, the About dialog or a message box), as in a dialog. True when it was given back.
+bool MainWindow::keep_focus(bool activated) {
+    HWND w = window_.get();
+    if (!activated) {
+        HWND focus = GetFocus();
+        if (focus && IsChild(w, focus)) last_focus_ = focus;
+        return false;
+    }
+    if (!last_focus_ || !IsWindow(last_focus_) || !IsChild(w, last_focus_)) return false;
+    SetFocus(last_focus_);
+    return true;
+}
+
+// The theme's colours changed, or high contrast went on or off: the window's own colours follow.
+void MainWindow::follow_theme() {
+    controls_->set_high_contrast(high_contrast_on());
+    // The common controls repaint in the new colours only when told.
+    EnumChildWindows(
+        window_.get(),
+        [](HWND child, LPARAM) -> BOOL {
+            SendMessageW(child, WM_SYSCOLORCHANGE, 0, 0);
+            return TRUE;
+        },
+        0);
+    InvalidateRect(window_.get(), nullptr, TRUE);
 }
 
 LRESULT MainWindow::handle(UINT message, WPARAM wparam, LPARAM lparam) {
@@ -239,73 +323,39 @@ LRESULT MainWindow::handle(UINT message, WPARAM wparam, LPARAM lparam) {
         case WM_SIZE:
             layout();
             return 0;
-        case WM_GETMINMAXINFO: {
-            const int dpi = static_cast<int>(GetDpiForWindow(w));
-            const PixelSize least =
-                outer_size(sizes_on(MonitorFromWindow(w, MONITOR_DEFAULTTONEAREST), dpi).minimum, dpi);
-            reinterpret_cast<MINMAXINFO*>(lparam)->ptMinTrackSize = {least.width, least.height};
+        case WM_GETMINMAXINFO:
+            limit_size(*reinterpret_cast<MINMAXINFO*>(lparam));
             return 0;
-        }
-        case WM_DPICHANGED: {
-            apply_dpi(HIWORD(wparam));
-            const RECT* suggested = reinterpret_cast<RECT*>(lparam);
-            SetWindowPos(w, nullptr, suggested->left, suggested->top, width_of(*suggested), height_of(*suggested),
-                         SWP_NOZORDER | SWP_NOACTIVATE);
-            layout();
+        case WM_DPICHANGED:
+            move_to_dpi(HIWORD(wparam), *reinterpret_cast<const RECT*>(lparam));
             return 0;
-        }
-        case WM_VSCROLL: {
-            RECT client{};
-            GetClientRect(w, &client);
-            if (const auto to =
-                    vertical_scroll_target(w, wparam, scroll_, m_.line, height_of(client), content_height_)) {
-                scroll_to(*to);
-            }
+        case WM_VSCROLL:
+            scroll_by_request(wparam);
             return 0;
-        }
         case WM_MOUSEWHEEL:
             return 0;  // the application-wide wheel rule has scrolled already
         case WM_COMMAND:
-            if (LOWORD(wparam) == ids::about_menu_entry && HIWORD(wparam) == 0) {
-                show_eula();
-                return 0;
-            }
-            if (LOWORD(wparam) == IDOK) {
-                on_return();
-                return 0;
-            }
-            if (LOWORD(wparam) == IDCANCEL) return 0;  // Escape never closes the main window
-            if (router_.command(wparam)) return 0;
+            if (run_command(wparam)) return 0;
             break;
         case WM_HSCROLL:
             if (router_.scroll(lparam)) return 0;
             break;
-        case WM_DRAWITEM: {
-            const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lparam);
-            if (item->hwndItem == controls_->enable_button()) {
-                controls_->draw_enable(*item, m_);
-                return TRUE;
-            }
+        case WM_DRAWITEM:
+            if (draw_item(*reinterpret_cast<const DRAWITEMSTRUCT*>(lparam))) return TRUE;
             break;
-        }
         case WM_CTLCOLORSTATIC:
             return color_static(reinterpret_cast<HDC>(wparam), reinterpret_cast<HWND>(lparam));
         case WM_SETCURSOR:
-            if (footer_->is_link(reinterpret_cast<HWND>(wparam))) {
-                SetCursor(LoadCursorW(nullptr, IDC_HAND));
-                return TRUE;
-            }
+            if (set_cursor(reinterpret_cast<HWND>(wparam))) return TRUE;
             break;
         case WM_ACTIVATE:
-            // The control that had the keyboard gets it back when the window is active again (after
-            // another program, the About dialog or a message box), as in a dialog.
-            if (LOWORD(wparam) == WA_INACTIVE) {
-                HWND focus = GetFocus();
-                if (focus && IsChild(w, focus)) last_focus_ = focus;
-            } else if (last_focus_ && IsWindow(last_focus_) && IsChild(w, last_focus_)) {
-                SetFocus(last_focus_);
-                return 0;
-            }
+            if (keep_focus(LOWORD(wparam) != WA_INACTIVE)) return 0;
+            break;
+        case WM_SYSCOLORCHANGE:
+            follow_theme();
+            break;
+        case WM_SETTINGCHANGE:
+            if (wparam == SPI_SETHIGHCONTRAST) follow_theme();
             break;
         case WM_CLOSE:
             commands_.on_close();

@@ -45,7 +45,7 @@ public:
     void select_row(std::size_t index) override;
     void show_error(const std::string& title, const std::string& message) override;
 
-    void show_run_look(const RunLook& look) override;
+    void show_run_state(RunState state) override;
     void show_warning(const std::string& title, const std::string& message) override;
     void show_problem(const std::string& text) override;
 
@@ -56,7 +56,19 @@ private:
     void layout();
     void scroll_to(int position);
     void on_return();
+    // The steps of handle(), one a message.
     LRESULT color_static(HDC dc, HWND control);
+    void limit_size(MINMAXINFO& limits);
+    void move_to_dpi(int dpi, const RECT& suggested);
+    void scroll_by_request(WPARAM request);
+    bool run_command(WPARAM wparam);
+    bool draw_item(const DRAWITEMSTRUCT& item);
+    bool set_cursor(HWND over);
+    bool keep_focus(bool activated);
+    void follow_theme();
+    // The window a dialog opened now belongs to: the one the user works in, which it keeps disabled
+    // until it closes.
+    HWND dialog_owner() const;
 
     Commands& commands_;
     // Screen readers get the donation link's accessible object through COM from the window's

@@ -52,20 +52,29 @@ void MainWindow::select_row(std::size_t index) {
     SendMessageW(list, LB_SETTOPINDEX, static_cast<WPARAM>(top), 0);
 }
 
-void MainWindow::show_error(const std::string& title, const std::string& message) {
-    MessageBoxW(window_.get(), widen(message).c_str(), widen(title).c_str(), MB_OK | MB_ICONERROR);
+// The main window, or the window it has handed the user to: the About dialog or a message box
+// already open. A message box owned by a window the About dialog has disabled would be modal to
+// nothing, and the dialog's Close would enable the main window under it.
+HWND MainWindow::dialog_owner() const {
+    HWND owner = GetLastActivePopup(window_.get());
+    if (!owner || !IsWindowEnabled(owner) || !IsWindowVisible(owner)) owner = window_.get();
+    return owner;
 }
 
-void MainWindow::show_run_look(const RunLook& look) {
-    controls_->show_run_look(look);
+void MainWindow::show_error(const std::string& title, const std::string& message) {
+    MessageBoxW(dialog_owner(), widen(message).c_str(), widen(title).c_str(), MB_OK | MB_ICONERROR);
+}
+
+void MainWindow::show_run_state(RunState state) {
+    controls_->show_run_state(state);
 }
 
 void MainWindow::show_warning(const std::string& title, const std::string& message) {
-    MessageBoxW(window_.get(), widen(message).c_str(), widen(title).c_str(), MB_OK | MB_ICONWARNING);
+    MessageBoxW(dialog_owner(), widen(message).c_str(), widen(title).c_str(), MB_OK | MB_ICONWARNING);
 }
 
 void MainWindow::show_problem(const std::string& text) {
-    if (controls_->show_problem(text)) layout();
+    controls_->show_problem(text);
 }
 
 }  // namespace mivora

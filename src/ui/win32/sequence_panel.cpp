@@ -2,8 +2,10 @@
 
 #include "model/options.h"
 #include "sequence/key_names.h"
+#include "ui/common/layout.h"
 #include "ui/common/texts.h"
 #include "ui/common/track_share.h"
+#include "ui/win32/accessible_name.h"
 #include "ui/win32/control_ids.h"
 #include "ui/win32/controls.h"
 #include "ui/win32/geometry.h"
@@ -16,7 +18,6 @@
 namespace mivora {
 namespace {
 
-constexpr int list_lines = 16;
 constexpr int inner_margin = 10;
 
 struct RowButton {
@@ -50,8 +51,10 @@ SequencePanel::SequencePanel(HWND parent, Router& router, Commands& commands) {
     key_label_ = make_label(parent, texts::key_name_label);
     key_combo_ = make_combo(parent, ids::key_combo, common_keys, -1, true);
     set_window_text(key_combo_, texts::initial_key);
+    name_for_screen_readers(key_combo_, InputField::key_name);
     key_hold_label_ = make_label(parent, texts::hold_label);
     key_hold_ = make_edit(parent, ids::key_hold, texts::initial_key_hold);
+    name_for_screen_readers(key_hold_, InputField::key_hold);
     add_key_ = make_button(parent, ids::add_key, texts::add_key_button);
     on_click(router, ids::add_key, commands, &Commands::add_key);
 
@@ -59,12 +62,15 @@ SequencePanel::SequencePanel(HWND parent, Router& router, Commands& commands) {
     std::array<std::string_view, OptionNames<MouseButton>::table.size()> buttons{};
     for (std::size_t i = 0; i < buttons.size(); ++i) buttons[i] = OptionNames<MouseButton>::table[i].name;
     click_combo_ = make_combo(parent, ids::click_combo, buttons, 0, false);
+    name_for_screen_readers(click_combo_, InputField::click_type);
     click_hold_label_ = make_label(parent, texts::hold_label);
     click_hold_ = make_edit(parent, ids::click_hold, texts::initial_click_hold);
+    name_for_screen_readers(click_hold_, InputField::click_hold);
     add_click_ = make_button(parent, ids::add_click, texts::add_click_button);
     on_click(router, ids::add_click, commands, &Commands::add_click);
 
     list_ = make_list(parent, ids::sequence_list);
+    name_for_screen_readers(list_, InputField::sequence_list);
     for (std::size_t i = 0; i < row_buttons.size(); ++i) {
         buttons_[i] = make_button(parent, row_buttons[i].id, row_buttons[i].text);
         on_click(router, row_buttons[i].id, commands, row_buttons[i].command);
@@ -87,8 +93,16 @@ std::vector<int> SequencePanel::requested_columns(const Metrics& m) const {
             m.edit_width(8) + m.px(10), m.button_width(10) + m.px(5)};
 }
 
+// The button row's columns: each button as wide as its text and padding, with a margin of 2 each
+// side.
+std::vector<int> SequencePanel::button_columns(const Metrics& m) const {
+    std::vector<int> columns;
+    for (HWND button : buttons_) columns.push_back(control_text_size(button).cx + m.px(12) + m.px(4));
+    return columns;
+}
+
 int SequencePanel::list_natural_height(const Metrics& m) const {
-    return height_in_lines(list_lines, list_line_height(list_), m.px(4) + m.scrollbar);
+    return height_in_lines(layout::list_lines, list_line_height(list_), m.px(4) + m.scrollbar);
 }
 
 SIZE SequencePanel::natural_size(const Metrics& m) const {
@@ -96,10 +110,8 @@ SIZE SequencePanel::natural_size(const Metrics& m) const {
     const auto columns = requested_columns(m);
     const int row = std::max(m.field_height, m.button_height);
     const int height = row + m.px(8) + row + m.px(10) + list_natural_height(m) + m.px(10) + m.button_height;
-    // The button row asks for room for its widest text on each of its five buttons.
-    int widest = 0;
-    for (HWND button : buttons_) widest = std::max<int>(widest, control_text_size(button).cx);
-    const int row_width = static_cast<int>(buttons_.size()) * (widest + m.px(12) + m.px(4));
+    const auto buttons = button_columns(m);
+    const int row_width = std::accumulate(buttons.begin(), buttons.end(), 0);
     return {std::max(std::accumulate(columns.begin(), columns.end(), 0), row_width) + 10000 - width_of(inside),
             height + 10000 - height_of(inside)};
 }
@@ -134,7 +146,11 @@ void SequencePanel::place(const RECT& box, const Metrics& m, int scroll) {
     const int list_top = row1 + row + m.px(10);
     move_to(list_, RECT{inside.left, list_top, inside.right, std::max(list_top, buttons_top - m.px(10))}, scroll);
 
-    const auto parts = share_by_weight(std::vector<int>(buttons_.size(), 1), width_of(inside));
+    // Each button its natural width, and an equal share of what is left over.
+    const auto requested = button_columns(m);
+    std::vector<Track> tracks;
+    for (int width : requested) tracks.push_back({1, width});
+    const auto parts = fit_tracks(requested, tracks, width_of(inside));
     int x = inside.left;
     for (std::size_t i = 0; i < buttons_.size(); ++i) {
         move_to(buttons_[i], rect_of(x + m.px(2), buttons_top, parts[i] - m.px(4), m.button_height), scroll);

@@ -28,6 +28,7 @@ public:
 private:
     std::vector<int> requested_columns(const Metrics& m) const;
     int list_natural_height(const Metrics& m) const;
+    std::vector<int> button_columns(const Metrics& m) const;
 
     HWND group_{}, key_label_{}, key_combo_{}, key_hold_label_{}, key_hold_{}, add_key_{};
     HWND click_label_{}, click_combo_{}, click_hold_label_{}, click_hold_{}, add_click_{};

@@ -2,6 +2,7 @@
 
 #include "model/options.h"
 #include "ui/common/texts.h"
+#include "ui/win32/accessible_name.h"
 #include "ui/win32/control_ids.h"
 #include "ui/win32/controls.h"
 #include "ui/win32/geometry.h"
@@ -38,6 +39,7 @@ SettingsPane::SettingsPane(HWND parent, Settings& s) {
 
     delay_label_ = make_label(pane_, texts::base_delay_label);
     delay_ = make_edit(pane_, ids::cycle_delay, "");
+    name_for_screen_readers(delay_, InputField::cycle_delay);
     bind_entry(router_, delay_, s.cycle_delay);
     repeat_ = make_check(pane_, ids::repeat, texts::repeat_check, false);
     bind_check(router_, repeat_, s.repeat);
@@ -46,14 +48,19 @@ SettingsPane::SettingsPane(HWND parent, Settings& s) {
     pattern_ = make_combo(pane_, ids::mouse_pattern, patterns,
                           static_cast<int>(option_index(s.mouse_pattern.get())), false);
     bind_choice(router_, pattern_, s.mouse_pattern);
+    name_for_screen_readers(pattern_, InputField::mouse_pattern);
     emulate_ = make_check(pane_, ids::mouse_enabled, texts::emulate_mouse_check, false);
     bind_check(router_, emulate_, s.mouse_enabled);
     speed_label_ = make_label(pane_, texts::speed_label);
-    speed_ = make_trackbar(pane_, ids::mouse_speed, 1, 100, 15);
+    speed_ = make_trackbar(pane_, ids::mouse_speed, layout::speed_range.minimum, layout::speed_range.maximum,
+                           s.mouse_speed.get());
+    name_for_screen_readers(speed_, InputField::mouse_speed);
     speed_value_ = make_label(pane_, "", ids::mouse_speed_value, SS_RIGHT);
     bind_trackbar(router_, speed_, speed_value_, s.mouse_speed);
     radius_label_ = make_label(pane_, texts::radius_label);
-    radius_ = make_trackbar(pane_, ids::mouse_radius, 10, 300, 100);
+    radius_ = make_trackbar(pane_, ids::mouse_radius, layout::radius_range.minimum, layout::radius_range.maximum,
+                            s.mouse_radius.get());
+    name_for_screen_readers(radius_, InputField::mouse_radius);
     radius_value_ = make_label(pane_, "", ids::mouse_radius_value, SS_RIGHT);
     bind_trackbar(router_, radius_, radius_value_, s.mouse_radius);
 }
@@ -102,7 +109,7 @@ void SettingsPane::reveal(HWND control) {
 void SettingsPane::layout() {
     if (!radius_value_) return;  // still being made
     const Metrics& m = m_;
-    const int width = m.px(content_width);
+    const int width = m.px(layout::settings_width);
     int y = 0;
     const auto next = [&](HWND control, SIZE natural, Place place, int gap_after) {
         move_to(control, placed(rect_of(0, y, width, natural.cy), natural, place), position_);

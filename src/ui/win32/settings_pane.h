@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/settings.h"
+#include "ui/common/layout.h"
 #include "ui/win32/bindings.h"
 #include "ui/win32/fonts.h"
 #include "ui/win32/metrics.h"
@@ -22,7 +23,7 @@ public:
 
     HWND window() const { return pane_; }
     void set_fonts(const WindowFonts& fonts, const Metrics& m);
-    int natural_width() const { return m_.px(content_width) + m_.scrollbar; }
+    int natural_width() const { return m_.px(layout::settings_width) + m_.scrollbar; }
 
     // Scrolls by `steps` units, towards the bottom for a positive count; stops at either end.
     void scroll_units(int steps);
@@ -32,8 +33,6 @@ public:
     void reveal(HWND control);
 
 private:
-    static constexpr int content_width = 280;
-
     static LRESULT CALLBACK window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
     LRESULT handle(UINT message, WPARAM wparam, LPARAM lparam);
     void layout();

@@ -1,7 +1,7 @@
-#include "frontend/views.h"
 #include "model/build_info.h"
 #include "ui/common/colors.h"
 #include "ui/common/measures.h"
+#include "ui/common/run_look.h"
 #include "ui/common/texts.h"
 #include "ui/common/window_size.h"
 
@@ -62,17 +62,20 @@ TEST(Texts, titles_carry_the_version_and_the_agreement_shows_without_outer_blank
     EXPECT_NE(eula.find("\n\n"), std::string::npos) << "blank lines inside the text stay";
 }
 
-TEST(Colors, the_run_looks_and_footer_colours_read_as_qt_reads_them) {
+TEST(Colors, the_run_looks_and_footer_colours_are_the_ones_qt_gives_their_names) {
     const struct {
         const char* text;
         std::optional<Rgb> rgb;
     } cases[] = {
-        {stopped_look.button_background, Rgb{0x4C, 0xAF, 0x50}},
-        {running_look.button_background, Rgb{0xF4, 0x43, 0x36}},
-        {stopped_look.status_color, Rgb{255, 0, 0}},
-        {running_look.status_color, Rgb{0, 128, 0}},
-        {"gray", Rgb{128, 128, 128}},
-        {"blue", Rgb{0, 0, 255}},
+        {"#4CAF50", stopped_look.button_background},
+        {"#f44336", running_look.button_background},
+        {"red", stopped_look.status_color},
+        {"green", running_look.status_color},
+        {"white", stopped_look.button_text_color},
+        {"white", running_look.button_text_color},
+        {"gray", footer_text_color},
+        {"blue", link_color},
+        {"#b00020", problem_color},
         {"#4caf50", Rgb{0x4C, 0xAF, 0x50}},
         {"#4CAF5", std::nullopt},
         {"#4CAF5G", std::nullopt},

@@ -2,11 +2,13 @@
 // layout as the window changes size, and the application-wide wheel rule.
 #include "model/build_info.h"
 #include "sequence/key_names.h"
+#include "ui/common/spoken_names.h"
 #include "ui/qt/fonts.h"
 #include "ui/qt/settings_scroll_area.h"
 #include "ui_harness.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,6 +23,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 using namespace mivora;
@@ -422,6 +425,71 @@ private slots:
         h->button(QStringLiteral("Clear"))->click();
         QCOMPARE(list->count(), 0);
         QVERIFY(h->app.sequence().empty());
+    }
+
+    // Every input a screen reader reaches is named from the one table both windows use; the inputs
+    // that share a visible label ("Hold (s):", a range's two ends) are told apart.
+    void screen_readers_name_every_input_from_the_table_of_spoken_names() {
+        const struct {
+            const char* object;
+            InputField input;
+        } inputs[] = {
+            {"key_combo", InputField::key_name},
+            {"hold_entry", InputField::key_hold},
+            {"click_combo", InputField::click_type},
+            {"click_hold_entry", InputField::click_hold},
+            {"sequence_list", InputField::sequence_list},
+            {"cycle_delay", InputField::cycle_delay},
+            {"mouse_pattern", InputField::mouse_pattern},
+            {"mouse_speed", InputField::mouse_speed},
+            {"mouse_radius", InputField::mouse_radius},
+            {"human_dist", InputField::distribution},
+            {"human_delay_mean", InputField::delay_mean},
+            {"human_delay_std", InputField::delay_std},
+            {"dwell_variation", InputField::dwell_variation},
+            {"thinking_mean", InputField::think_mean},
+            {"thinking_std", InputField::think_std},
+            {"longtail_prob", InputField::longtail_chance},
+            {"longtail_min", InputField::longtail_from},
+            {"longtail_max", InputField::longtail_to},
+            {"break_prob", InputField::break_chance},
+            {"break_min", InputField::break_from},
+            {"break_max", InputField::break_to},
+        };
+        QVERIFY(h->show());
+        // Qt on Linux speaks a drop-down box's value as its name and points to the name through a
+        // relation; the name it gives is the widget's own, as on the other systems.
+        const auto name_of = [](QWidget* w) {
+            if (qobject_cast<QComboBox*>(w)) return w->accessibleName();
+            QAccessibleInterface* object = QAccessible::queryAccessibleInterface(w);
+            return object ? object->text(QAccessible::Name) : QStringLiteral("(no accessible object)");
+        };
+        const auto expected = [](InputField input) {
+            const std::string_view name = spoken_name(input);
+            return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+        };
+        QStringList named;
+        for (const auto& c : inputs) {
+            auto* w = h->find<QWidget>(c.object);
+            QVERIFY2(w, c.object);
+            QCOMPARE(name_of(w), expected(c.input));
+            named << QString::fromLatin1(c.object);
+        }
+        auto* key_text = h->find<QComboBox>("key_combo")->lineEdit();
+        QCOMPARE(name_of(key_text), expected(InputField::key_name));
+        for (const SpokenName& entry : spoken_names)
+            QVERIFY2(std::any_of(std::begin(inputs), std::end(inputs), [&](const auto& c) { return c.input == entry.input; }),
+                     entry.name.data());
+
+        // No input of the window is left to a guess.
+        for (QWidget* w : h->window.findChildren<QWidget*>()) {
+            const bool input = qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) ||
+                               qobject_cast<QListWidget*>(w) || qobject_cast<QSlider*>(w);
+            if (!input || w == key_text) continue;
+            QVERIFY2(named.contains(w->objectName()),
+                     qPrintable(QStringLiteral("%1 (%2) is not in the table")
+                                    .arg(w->objectName(), QString::fromLatin1(w->metaObject()->className()))));
+        }
     }
 
     void enable_button_switches_the_run_look() {

@@ -5,7 +5,12 @@
 
 #include "model/build_info.h"
 #include "sequence/key_names.h"
+#include "ui/common/layout.h"
+#include "ui/common/measures.h"
+#include "ui/common/run_look.h"
+#include "ui/common/spoken_names.h"
 #include "ui/win32/control_ids.h"
+#include "ui/win32/palette.h"
 #include "ui/win32/wide.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +18,8 @@
 #include <commctrl.h>
 #include <oleacc.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -98,7 +105,7 @@ TEST_F(MainWindowTest, opens_with_its_title_at_1000_by_900_under_the_menu_at_96_
     EXPECT_EQ(text_of(h.control(ids::dwell_variation)), "25.0");
     EXPECT_EQ(text_of(h.control(ids::enable_button)), "Enable (F12)");
     EXPECT_EQ(text_of(h.control(ids::status_label)), "STOPPED");
-    EXPECT_FALSE(IsWindowVisible(h.control(ids::problem_line)));
+    EXPECT_EQ(text_of(h.control(ids::problem_line)), "");
 }
 
 TEST_F(MainWindowTest, add_buttons_append_rows_and_the_row_buttons_edit_the_selected_one) {
@@ -153,9 +160,22 @@ TEST_F(MainWindowTest, bad_input_shows_its_error_box_and_adds_nothing) {
 
 TEST_F(MainWindowTest, enable_toggles_the_run_look_with_mouse_emulation_on) {
     ASSERT_EQ(SendMessageW(h.control(ids::mouse_enabled), BM_GETCHECK, 0, 0), BST_CHECKED);
+    RECT stopped{};
+    GetWindowRect(h.control(ids::status_label), &stopped);
     click(ids::enable_button);
     EXPECT_EQ(text_of(h.control(ids::enable_button)), "Disable (F12)");
     EXPECT_EQ(text_of(h.control(ids::status_label)), "RUNNING");
+    RECT running{};
+    GetWindowRect(h.control(ids::status_label), &running);
+    EXPECT_TRUE(EqualRect(&stopped, &running)) << "the label is measured for its widest text and stays put";
+    HDC dc = GetDC(h.control(ids::status_label));
+    const HGDIOBJ previous =
+        SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(h.control(ids::status_label), WM_GETFONT, 0, 0)));
+    SIZE text{};
+    GetTextExtentPoint32W(dc, L"RUNNING", 7, &text);
+    SelectObject(dc, previous);
+    ReleaseDC(h.control(ids::status_label), dc);
+    EXPECT_GE(running.right - running.left, text.cx) << "the whole of RUNNING shows";
     click(ids::enable_button);
     EXPECT_EQ(text_of(h.control(ids::enable_button)), "Enable (F12)");
     EXPECT_EQ(text_of(h.control(ids::status_label)), "STOPPED");
@@ -170,15 +190,38 @@ TEST_F(MainWindowTest, enable_with_nothing_to_do_warns_and_stays_stopped) {
     EXPECT_EQ(text_of(h.control(ids::status_label)), "STOPPED");
 }
 
-TEST_F(MainWindowTest, the_status_line_shows_the_latest_problem_from_any_thread) {
-    EXPECT_FALSE(IsWindowVisible(h.control(ids::problem_line)));
-    std::thread([&] { h.problems().warn("The mouse cannot be moved"); }).join();
-    h.settle();  // the update is posted to the UI thread before the marker
+TEST_F(MainWindowTest, the_status_line_shows_the_latest_problem_from_any_thread_in_room_kept_for_it) {
+    const auto rect_of = [&](int id) {
+        RECT r{};
+        GetWindowRect(h.control(id), &r);
+        return r;
+    };
+    const RECT line = rect_of(ids::problem_line);
+    const RECT settings = rect_of(ids::settings_pane);
+    const RECT delay = rect_of(ids::cycle_delay);
     EXPECT_TRUE(IsWindowVisible(h.control(ids::problem_line)));
-    EXPECT_EQ(text_of(h.control(ids::problem_line)), "The mouse cannot be moved");
-    RECT line{};
-    GetWindowRect(h.control(ids::problem_line), &line);
-    EXPECT_GT(line.bottom - line.top, 0) << "the panel makes room for it";
+    HWND problem = h.control(ids::problem_line);
+    HDC dc = GetDC(problem);
+    const HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(problem, WM_GETFONT, 0, 0)));
+    TEXTMETRICW font{};
+    GetTextMetricsW(dc, &font);
+    SelectObject(dc, previous);
+    ReleaseDC(problem, dc);
+    EXPECT_GE(line.bottom - line.top, 2 * font.tmHeight) << "two lines are kept while there is no problem";
+
+    std::thread([&] {
+        h.problems().warn("No guardian process (cannot start): keys held when Mivora is killed may stay down");
+    }).join();
+    h.settle();  // the update is posted to the UI thread before the marker
+    EXPECT_EQ(text_of(h.control(ids::problem_line)),
+              "No guardian process (cannot start): keys held when Mivora is killed may stay down");
+    // Where the user aims stays put: a click meant for a field does not land on its label.
+    const RECT line_after = rect_of(ids::problem_line);
+    EXPECT_TRUE(EqualRect(&line, &line_after));
+    const RECT settings_after = rect_of(ids::settings_pane);
+    const RECT delay_after = rect_of(ids::cycle_delay);
+    EXPECT_TRUE(EqualRect(&settings, &settings_after));
+    EXPECT_TRUE(EqualRect(&delay, &delay_after));
 }
 
 TEST_F(MainWindowTest, settings_controls_write_their_settings) {
@@ -413,6 +456,100 @@ TEST_F(MainWindowTest, a_move_to_a_monitor_of_150_percent_rescales_fonts_and_tak
     EXPECT_NEAR(height_of(h.control(ids::enable_button)), enable_before * 3 / 2, 4);
 }
 
+// The columns at 100 % and at 150 %: the settings area keeps its width beside its scroll bar, the
+// buttons under the list each get their natural width and an equal share of the spare, and every
+// control of the Humanization groups is whole inside its group.
+TEST_F(MainWindowTest, the_columns_give_every_control_its_room_at_96_and_144_dpi) {
+    const auto window_rect = [](HWND control) {
+        RECT r{};
+        GetWindowRect(control, &r);
+        return r;
+    };
+    const auto text_width = [](HWND control) {
+        HDC dc = GetDC(control);
+        const HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(control, WM_GETFONT, 0, 0)));
+        const std::wstring text = widen(text_of(control));
+        SIZE size{};
+        GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+        SelectObject(dc, previous);
+        ReleaseDC(control, dc);
+        return static_cast<int>(size.cx);
+    };
+    const struct {
+        int dpi;
+        RECT suggested;  // the window's outer rectangle at that DPI
+    } cases[] = {{96, {0, 0, 1000, 900}}, {144, {0, 0, 1280, 1000}}};  // 150 % on a screen of 1280
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dpi);
+        if (c.dpi != 96) {
+            RECT suggested = c.suggested;
+            SendMessageW(h.main(), WM_DPICHANGED, MAKEWPARAM(c.dpi, c.dpi), reinterpret_cast<LPARAM>(&suggested));
+            h.settle();
+        }
+        HWND pane = h.control(ids::settings_pane);
+        RECT visible{};
+        GetClientRect(pane, &visible);
+        EXPECT_GE(visible.right, scaled(layout::settings_width, c.dpi)) << "the settings beside the scroll bar";
+        for (int id : {ids::mouse_speed, ids::mouse_speed_value, ids::mouse_radius_value, ids::mouse_pattern}) {
+            RECT r = window_rect(h.control(id));
+            MapWindowPoints(nullptr, pane, reinterpret_cast<POINT*>(&r), 2);
+            EXPECT_LE(r.right, visible.right) << "control " << id << " runs under the scroll bar";
+        }
+
+        // Natural width (text and padding) plus the same share of the spare for each button.
+        const int row[] = {ids::remove_action, ids::clear_sequence, ids::move_up, ids::move_down,
+                           ids::toggle_important};
+        std::vector<int> spare;
+        for (int id : row) {
+            const RECT r = window_rect(h.control(id));
+            EXPECT_GE(r.right - r.left, text_width(h.control(id)) + scaled(12, c.dpi)) << "button " << id;
+            spare.push_back((r.right - r.left) - text_width(h.control(id)));
+        }
+        const auto [least, most] = std::minmax_element(spare.begin(), spare.end());
+        EXPECT_LE(*most - *least, 1) << "the spare is shared equally";
+
+        // Every control whole inside its group, and the groups as wide as their content (plus an
+        // equal share), which differs from group to group, not equal thirds. (A group box's title
+        // doubles "&" to show it.)
+        const struct {
+            const char* title;
+            int controls[5];
+        } groups[] = {
+            {"Inter-Action Delays", {ids::human_distribution, ids::human_delay_mean, ids::human_delay_std}},
+            {"Press / Thinking Timing", {ids::dwell_variation, ids::thinking_mean, ids::thinking_std}},
+            {"Pauses && Breaks", {ids::longtail_prob, ids::longtail_min, ids::longtail_max, ids::break_min, ids::break_max}},
+        };
+        std::vector<int> widths;
+        for (const auto& group : groups) {
+            HWND box = FindWindowExW(h.main(), nullptr, WC_BUTTONW, widen(group.title).c_str());
+            ASSERT_NE(box, nullptr) << group.title;
+            const RECT frame = window_rect(box);
+            widths.push_back(frame.right - frame.left);
+            for (int id : group.controls) {
+                if (id == 0) continue;
+                const RECT r = window_rect(h.control(id));
+                EXPECT_TRUE(r.left > frame.left && r.right < frame.right) << group.title << ": control " << id;
+            }
+        }
+        EXPECT_FALSE(std::abs(widths[0] - widths[1]) <= 1 && std::abs(widths[1] - widths[2]) <= 1)
+            << widths[0] << " " << widths[1] << " " << widths[2];
+    }
+}
+
+TEST_F(MainWindowTest, the_list_shows_a_horizontal_scroll_bar_only_for_a_row_wider_than_itself) {
+    HWND list = h.control(ids::sequence_list);
+    const auto has_bar = [&] { return (GetWindowLongW(list, GWL_STYLE) & WS_HSCROLL) != 0; };
+    EXPECT_FALSE(has_bar()) << "empty";
+    add_key("a");
+    EXPECT_FALSE(has_bar()) << "a short row";
+    // A hold of a hundred digits makes a row far wider than the list.
+    set_text(ids::click_hold, ("1" + std::string(100, '0')).c_str());
+    click(ids::add_click);
+    EXPECT_TRUE(has_bar()) << "a row wider than the list";
+    click(ids::clear_sequence);
+    EXPECT_FALSE(has_bar()) << "cleared";
+}
+
 TEST_F(MainWindowTest, each_input_follows_its_label_so_that_screen_readers_name_it_after_the_label) {
     const struct {
         int id;
@@ -456,6 +593,119 @@ TEST_F(MainWindowTest, the_about_dialog_shows_the_agreement_read_only_and_closes
     h.settle();
     EXPECT_FALSE(IsWindow(about));
     EXPECT_TRUE(IsWindowEnabled(h.main()));
+}
+
+TEST_F(MainWindowTest, a_warning_that_comes_while_the_about_dialog_is_open_belongs_to_the_dialog) {
+    click(ids::mouse_enabled);  // nothing to do: F12 warns
+    h.on_ui([&] {
+        h.app().start_hotkey_listener();
+        return 0;
+    });
+    ASSERT_TRUE(h.fake().key_listener->wait_until_running(10s));
+    PostMessageW(h.main(), WM_COMMAND, MAKEWPARAM(ids::about_menu_entry, 0), 0);
+    HWND about = h.wait_for_dialog(ids::about_dialog_class, 20s);
+    ASSERT_NE(about, nullptr);
+
+    h.fake().key_listener->press(Key::named(NamedKey::f12));
+    HWND box = h.wait_for_dialog(message_box_class, 20s);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(text_of(box), "Nothing to do");
+    EXPECT_EQ(GetWindow(box, GW_OWNER), about);
+    EXPECT_FALSE(IsWindowEnabled(about)) << "the warning is modal to the window the user works in";
+    EXPECT_FALSE(IsWindowEnabled(h.main()));
+
+    SendMessageW(box, WM_COMMAND, IDOK, 0);
+    h.settle();
+    EXPECT_TRUE(IsWindowEnabled(about));
+    EXPECT_FALSE(IsWindowEnabled(h.main())) << "About is still open";
+    SendMessageW(GetDlgItem(about, ids::eula_close), BM_CLICK, 0, 0);
+    h.settle();
+    EXPECT_TRUE(IsWindowEnabled(h.main()));
+}
+
+// The theme cannot be switched on the machine the tests run on: the window is told what to believe.
+class HighContrastTest : public MainWindowTest {
+protected:
+    void TearDown() override { believe_high_contrast(std::nullopt); }
+
+    void believe_high_contrast(std::optional<bool> on) {
+        if (on) {
+            answer_high_contrast_with([value = *on] { return value; });
+        } else {
+            answer_high_contrast_with({});
+        }
+        SendMessageW(h.main(), WM_SYSCOLORCHANGE, 0, 0);
+        h.settle();
+    }
+    // The text colour the window gives one of its labels.
+    COLORREF text_color(int id) {
+        HDC dc = CreateCompatibleDC(nullptr);
+        SendMessageW(h.main(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                     reinterpret_cast<LPARAM>(h.control(id)));
+        const COLORREF color = GetTextColor(dc);
+        DeleteDC(dc);
+        return color;
+    }
+    // A pixel of the Enable button's face, drawn by the window, inside the frame and off the text.
+    COLORREF enable_face(bool pressed) {
+        HWND button = h.control(ids::enable_button);
+        RECT r{};
+        GetClientRect(button, &r);
+        HDC screen = GetDC(nullptr);
+        HDC dc = CreateCompatibleDC(screen);
+        HBITMAP bitmap = CreateCompatibleBitmap(screen, r.right, r.bottom);
+        ReleaseDC(nullptr, screen);
+        const HGDIOBJ previous = SelectObject(dc, bitmap);
+        DRAWITEMSTRUCT item{};
+        item.CtlType = ODT_BUTTON;
+        item.CtlID = ids::enable_button;
+        item.itemAction = ODA_DRAWENTIRE;
+        item.itemState = pressed ? ODS_SELECTED : 0;
+        item.hwndItem = button;
+        item.hDC = dc;
+        item.rcItem = r;
+        SendMessageW(h.main(), WM_DRAWITEM, ids::enable_button, reinterpret_cast<LPARAM>(&item));
+        const COLORREF face = GetPixel(dc, 3, 3);
+        SelectObject(dc, previous);
+        DeleteObject(bitmap);
+        DeleteDC(dc);
+        return face;
+    }
+};
+
+COLORREF ref(Rgb rgb) {
+    return RGB(rgb.red, rgb.green, rgb.blue);
+}
+
+TEST_F(HighContrastTest, the_windows_own_colours_give_way_to_the_themes_pairs_and_come_back_with_it) {
+    const struct {
+        const char* what;
+        int id;
+        COLORREF own;
+        COLORREF high_contrast;
+    } labels[] = {
+        {"status", ids::status_label, ref(stopped_look.status_color), GetSysColor(COLOR_BTNTEXT)},
+        {"status line", ids::problem_line, ref(problem_color), GetSysColor(COLOR_BTNTEXT)},
+        {"tip", ids::tip_line, ref(footer_text_color), GetSysColor(COLOR_BTNTEXT)},
+        {"notice", ids::notice_line, ref(footer_text_color), GetSysColor(COLOR_BTNTEXT)},
+        {"link", ids::donation_link, ref(link_color), GetSysColor(COLOR_HOTLIGHT)},
+    };
+    for (const auto& label : labels) EXPECT_EQ(text_color(label.id), label.own) << label.what;
+    EXPECT_EQ(enable_face(false), ref(stopped_look.button_background));
+
+    believe_high_contrast(true);
+    for (const auto& label : labels) EXPECT_EQ(text_color(label.id), label.high_contrast) << label.what;
+    EXPECT_EQ(enable_face(false), GetSysColor(COLOR_BTNFACE));
+    EXPECT_EQ(enable_face(true), GetSysColor(COLOR_HIGHLIGHT));
+    click(ids::enable_button);  // a run: still the theme's colours
+    EXPECT_EQ(text_of(h.control(ids::status_label)), "RUNNING");
+    EXPECT_EQ(text_color(ids::status_label), GetSysColor(COLOR_BTNTEXT));
+    EXPECT_EQ(enable_face(false), GetSysColor(COLOR_BTNFACE));
+
+    believe_high_contrast(false);
+    EXPECT_EQ(text_color(ids::status_label), ref(running_look.status_color));
+    EXPECT_EQ(enable_face(false), ref(running_look.button_background));
+    click(ids::enable_button);
 }
 
 TEST_F(MainWindowTest, the_donation_link_opens_the_page_on_press) {
@@ -596,7 +846,6 @@ TEST_F(MainWindowTest, screen_readers_see_the_donation_link_as_a_link_named_by_i
     EXPECT_NE(notice.role(), ROLE_SYSTEM_LINK) << "only the link is one";
 }
 
-
 // The window shows the application's icon, from the executable's resources, at the sizes the
 // system asks for: the large one (Alt+Tab) and the small one (title bar, taskbar).
 TEST_F(MainWindowTest, the_window_shows_the_application_icon_at_the_system_sizes) {
@@ -627,6 +876,68 @@ TEST_F(MainWindowTest, the_window_shows_the_application_icon_at_the_system_sizes
         EXPECT_EQ(colour.bmHeight, size);
         DeleteObject(info.hbmColor);
         DeleteObject(info.hbmMask);
+    }
+}
+
+// Every input a screen reader reaches is named from the one table both windows use; the inputs that
+// share a visible label ("Hold (s):", a range's two ends) are told apart.
+TEST_F(MainWindowTest, screen_readers_name_every_input_from_the_table_of_spoken_names) {
+    const struct {
+        int id;
+        InputField input;
+    } inputs[] = {
+        {ids::key_combo, InputField::key_name},
+        {ids::key_hold, InputField::key_hold},
+        {ids::click_combo, InputField::click_type},
+        {ids::click_hold, InputField::click_hold},
+        {ids::sequence_list, InputField::sequence_list},
+        {ids::cycle_delay, InputField::cycle_delay},
+        {ids::mouse_pattern, InputField::mouse_pattern},
+        {ids::mouse_speed, InputField::mouse_speed},
+        {ids::mouse_radius, InputField::mouse_radius},
+        {ids::human_distribution, InputField::distribution},
+        {ids::human_delay_mean, InputField::delay_mean},
+        {ids::human_delay_std, InputField::delay_std},
+        {ids::dwell_variation, InputField::dwell_variation},
+        {ids::thinking_mean, InputField::think_mean},
+        {ids::thinking_std, InputField::think_std},
+        {ids::longtail_prob, InputField::longtail_chance},
+        {ids::longtail_min, InputField::longtail_from},
+        {ids::longtail_max, InputField::longtail_to},
+        {ids::break_prob, InputField::break_chance},
+        {ids::break_min, InputField::break_from},
+        {ids::break_max, InputField::break_to},
+    };
+    const auto name_of = [](HWND control) {
+        const AccessibleObject object(control);
+        return object ? object.text(&IAccessible::get_accName) : std::string("(no accessible object)");
+    };
+    std::vector<InputField> named;
+    for (const auto& c : inputs) {
+        EXPECT_EQ(name_of(h.control(c.id)), spoken_name(c.input)) << "control " << c.id;
+        named.push_back(c.input);
+    }
+    EXPECT_EQ(name_of(h.key_edit()), spoken_name(InputField::key_name)) << "the key box's edit box, which has the keyboard";
+    for (const SpokenName& entry : spoken_names)
+        EXPECT_NE(std::find(named.begin(), named.end(), entry.input), named.end()) << entry.name << " has no input";
+
+    // No input of the window is left to the system's guess.
+    std::vector<HWND> all;
+    const auto collect = [](HWND child, LPARAM list) -> BOOL {
+        reinterpret_cast<std::vector<HWND>*>(list)->push_back(child);
+        return TRUE;
+    };
+    EnumChildWindows(h.main(), collect, reinterpret_cast<LPARAM>(&all));
+    for (HWND control : all) {
+        wchar_t window_class[32]{};
+        GetClassNameW(control, window_class, 32);
+        const bool input = lstrcmpiW(window_class, WC_EDITW) == 0 || lstrcmpiW(window_class, WC_COMBOBOXW) == 0 ||
+                           lstrcmpiW(window_class, WC_LISTBOXW) == 0 || lstrcmpiW(window_class, TRACKBAR_CLASSW) == 0;
+        if (!input || GetParent(control) == h.control(ids::key_combo)) continue;
+        const int id = GetDlgCtrlID(control);
+        EXPECT_NE(std::find_if(std::begin(inputs), std::end(inputs), [&](const auto& c) { return c.id == id; }),
+                  std::end(inputs))
+            << "input " << id << " (" << narrow(window_class) << ") is not in the table";
     }
 }
 

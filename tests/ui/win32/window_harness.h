@@ -50,6 +50,7 @@ public:
 
     std::vector<std::string> rows() const;
     Settings& settings() { return app_->settings(); }
+    AutoClickerApp& app() { return *app_; }
     fake::FakePlatform& fake() { return fake_; }
     ProblemLog& problems() { return *problems_; }
 
