@@ -21,7 +21,7 @@ void set_accessible_name(QWidget* control, const QString& name) {
         combo->lineEdit()->setAccessibleName(name);
 }
 
-void name_for_screen_readers(QWidget* control, Input input) {
+void name_for_screen_readers(QWidget* control, InputField input) {
     const std::string_view name = spoken_name(input);
     set_accessible_name(control, QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
 }

@@ -42,13 +42,13 @@ public:
         grid_->add(value, row_, 1, place, value_margins + gap);
         ++row_;
     }
-    void entry(std::string_view label, NumberSetting& setting, const char* name, Input input) {
+    void entry(std::string_view label, NumberSetting& setting, const char* name, InputField input) {
         QLineEdit* value = bound_entry(setting, name, layout::humanization_entry_chars, box_);
         row(label, value, Place::left, horizontal(5, 5));
         name_for_screen_readers(value, input);
     }
-    void range(std::string_view label, NumberSetting& low, const char* low_name, Input low_input, NumberSetting& high,
-               const char* high_name, Input high_input, const char* frame_name) {
+    void range(std::string_view label, NumberSetting& low, const char* low_name, InputField low_input, NumberSetting& high,
+               const char* high_name, InputField high_input, const char* frame_name) {
         auto* frame = new QWidget(box_);
         frame->setObjectName(QString::fromLatin1(frame_name));
         auto* layout = new QHBoxLayout(frame);
@@ -88,22 +88,22 @@ QGroupBox* build_humanization_panel(Settings& s, QWidget* parent) {
     QComboBox* distribution = bound_choice(s.human_dist, "human_dist", delays.box());
     set_char_width(distribution, layout::humanization_choice_chars, false);
     delays.row(texts::distribution_label, distribution, Place::full_width, horizontal(5, 5));
-    name_for_screen_readers(distribution, Input::distribution);
-    delays.entry(texts::delay_mean_label, s.human_delay_mean, "human_delay_mean", Input::delay_mean);
-    delays.entry(texts::delay_std_label, s.human_delay_std, "human_delay_std", Input::delay_std);
+    name_for_screen_readers(distribution, InputField::distribution);
+    delays.entry(texts::delay_mean_label, s.human_delay_mean, "human_delay_mean", InputField::delay_mean);
+    delays.entry(texts::delay_std_label, s.human_delay_std, "human_delay_std", InputField::delay_std);
 
     Group timing(texts::timing_title, panel);
-    timing.entry(texts::dwell_label, s.dwell_variation, "dwell_variation", Input::dwell_variation);
-    timing.entry(texts::think_mean_label, s.thinking_mean, "thinking_mean", Input::think_mean);
-    timing.entry(texts::think_std_label, s.thinking_std, "thinking_std", Input::think_std);
+    timing.entry(texts::dwell_label, s.dwell_variation, "dwell_variation", InputField::dwell_variation);
+    timing.entry(texts::think_mean_label, s.thinking_mean, "thinking_mean", InputField::think_mean);
+    timing.entry(texts::think_std_label, s.thinking_std, "thinking_std", InputField::think_std);
 
     Group pauses(texts::pauses_title, panel);
-    pauses.entry(texts::longtail_chance_label, s.longtail_prob, "longtail_prob", Input::longtail_chance);
-    pauses.range(texts::longtail_range_label, s.longtail_min, "longtail_min", Input::longtail_from, s.longtail_max,
-                 "longtail_max", Input::longtail_to, "range_frame");
-    pauses.entry(texts::break_chance_label, s.break_prob, "break_prob", Input::break_chance);
-    pauses.range(texts::break_range_label, s.break_min, "break_min", Input::break_from, s.break_max, "break_max",
-                 Input::break_to, "break_frame");
+    pauses.entry(texts::longtail_chance_label, s.longtail_prob, "longtail_prob", InputField::longtail_chance);
+    pauses.range(texts::longtail_range_label, s.longtail_min, "longtail_min", InputField::longtail_from, s.longtail_max,
+                 "longtail_max", InputField::longtail_to, "range_frame");
+    pauses.entry(texts::break_chance_label, s.break_prob, "break_prob", InputField::break_chance);
+    pauses.range(texts::break_range_label, s.break_min, "break_min", InputField::break_from, s.break_max, "break_max",
+                 InputField::break_to, "break_frame");
 
     int column = 0;
     for (const Group* group : {&delays, &timing, &pauses})

@@ -53,7 +53,7 @@ void give_name(HWND control, const std::wstring& name) {
 
 }  // namespace
 
-void name_for_screen_readers(HWND control, Input input) {
+void name_for_screen_readers(HWND control, InputField input) {
     const std::wstring name = widen(spoken_name(input));
     give_name(control, name);
     COMBOBOXINFO info{};

@@ -27,15 +27,15 @@ HumanizationPanel::HumanizationPanel(HWND parent, Router& router, Settings& s) {
 
     // Each label is made right before its control, and the control is named as the label reads,
     // a range's two ends told apart.
-    const auto entry = [&](Group& group, std::string_view label, int id, Input input, NumberSetting& setting) {
+    const auto entry = [&](Group& group, std::string_view label, int id, InputField input, NumberSetting& setting) {
         HWND name = make_label(parent, label);
         HWND edit = make_edit(parent, id, "");
         name_for_screen_readers(edit, input);
         bind_entry(router, edit, setting);
         group.rows.push_back({Kind::entry, name, edit});
     };
-    const auto range = [&](Group& group, std::string_view label, int low_id, Input low_input, NumberSetting& low,
-                           int high_id, Input high_input, NumberSetting& high) {
+    const auto range = [&](Group& group, std::string_view label, int low_id, InputField low_input, NumberSetting& low,
+                           int high_id, InputField high_input, NumberSetting& high) {
         HWND name = make_label(parent, label);
         HWND lower = make_edit(parent, low_id, "");
         name_for_screen_readers(lower, low_input);
@@ -54,26 +54,26 @@ HumanizationPanel::HumanizationPanel(HWND parent, Router& router, Settings& s) {
     for (std::size_t i = 0; i < names.size(); ++i) names[i] = OptionNames<Distribution>::table[i].name;
     HWND distribution = make_combo(parent, ids::human_distribution, names,
                                    static_cast<int>(option_index(s.human_dist.get())), false);
-    name_for_screen_readers(distribution, Input::distribution);
+    name_for_screen_readers(distribution, InputField::distribution);
     bind_choice(router, distribution, s.human_dist);
     delays.rows.push_back({Kind::choice, distribution_label, distribution});
-    entry(delays, texts::delay_mean_label, ids::human_delay_mean, Input::delay_mean, s.human_delay_mean);
-    entry(delays, texts::delay_std_label, ids::human_delay_std, Input::delay_std, s.human_delay_std);
+    entry(delays, texts::delay_mean_label, ids::human_delay_mean, InputField::delay_mean, s.human_delay_mean);
+    entry(delays, texts::delay_std_label, ids::human_delay_std, InputField::delay_std, s.human_delay_std);
 
     Group& timing = groups_[1];
     timing.box = make_group(parent, -1, texts::timing_title);
-    entry(timing, texts::dwell_label, ids::dwell_variation, Input::dwell_variation, s.dwell_variation);
-    entry(timing, texts::think_mean_label, ids::thinking_mean, Input::think_mean, s.thinking_mean);
-    entry(timing, texts::think_std_label, ids::thinking_std, Input::think_std, s.thinking_std);
+    entry(timing, texts::dwell_label, ids::dwell_variation, InputField::dwell_variation, s.dwell_variation);
+    entry(timing, texts::think_mean_label, ids::thinking_mean, InputField::think_mean, s.thinking_mean);
+    entry(timing, texts::think_std_label, ids::thinking_std, InputField::think_std, s.thinking_std);
 
     Group& pauses = groups_[2];
     pauses.box = make_group(parent, -1, texts::pauses_title);
-    entry(pauses, texts::longtail_chance_label, ids::longtail_prob, Input::longtail_chance, s.longtail_prob);
-    range(pauses, texts::longtail_range_label, ids::longtail_min, Input::longtail_from, s.longtail_min,
-          ids::longtail_max, Input::longtail_to, s.longtail_max);
-    entry(pauses, texts::break_chance_label, ids::break_prob, Input::break_chance, s.break_prob);
-    range(pauses, texts::break_range_label, ids::break_min, Input::break_from, s.break_min, ids::break_max,
-          Input::break_to, s.break_max);
+    entry(pauses, texts::longtail_chance_label, ids::longtail_prob, InputField::longtail_chance, s.longtail_prob);
+    range(pauses, texts::longtail_range_label, ids::longtail_min, InputField::longtail_from, s.longtail_min,
+          ids::longtail_max, InputField::longtail_to, s.longtail_max);
+    entry(pauses, texts::break_chance_label, ids::break_prob, InputField::break_chance, s.break_prob);
+    range(pauses, texts::break_range_label, ids::break_min, InputField::break_from, s.break_min, ids::break_max,
+          InputField::break_to, s.break_max);
 }
 
 void HumanizationPanel::set_fonts(const WindowFonts& fonts) {
