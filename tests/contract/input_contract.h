@@ -68,6 +68,7 @@ class FailingDiagnostics final : public Diagnostics {
 public:
     void input_failed(const std::string& line) override { ADD_FAILURE() << line; }
     void warn(const std::string& text) override { ADD_FAILURE() << text; }
+    void note_refusal(const std::string& text) override { ADD_FAILURE() << text; }
 };
 
 // What the cases hold: a named key, a character and a button, none of them the worlds' marker.
