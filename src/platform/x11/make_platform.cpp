@@ -11,8 +11,12 @@
 #include "synthetic_presses.h"
 #include "wayland_session.h"
 
+#include "platform/wayland/input.h"
+#include "platform/wayland/remote_desktop.h"
+
 #include <chrono>
 #include <cstdlib>
+#include <iostream>
 
 namespace mivora {
 
@@ -31,15 +35,35 @@ Platform make_platform(Diagnostics& diagnostics) {
     auto own_f12 = std::make_shared<x11::SyntheticPresses>();
     Platform platform;
     platform.guardian = guardian;
-    platform.keyboard = std::make_unique<x11::X11Keyboard>(session, own_f12);
-    platform.mouse = std::make_unique<x11::X11Mouse>(session);
+    std::unique_ptr<Keyboard> keyboard = std::make_unique<x11::X11Keyboard>(session, own_f12);
+    std::unique_ptr<Mouse> mouse = std::make_unique<x11::X11Mouse>(session);
     platform.screen = std::make_unique<x11::X11Screen>(session);
     platform.key_listener = std::make_unique<x11::X11KeyListener>(own_f12, session->display.name());
     platform.throttling = std::make_unique<NoThrottling>();
     if (x11::is_wayland_session(std::getenv("WAYLAND_DISPLAY"), std::getenv("XDG_SESSION_TYPE"))) {
-        diagnostics.warn(x11::xwayland_notice());
+        // The window stays on XWayland, where the key listener hears F12 typed into it. Input goes
+        // through the desktop's RemoteDesktop portal once the user allows it (DesktopConsent), and
+        // through XWayland until then.
         platform.window_system = WindowSystem::x11;
+        std::unique_ptr<wayland::PortalBus> bus;
+        try {
+            bus = std::make_unique<wayland::PortalBus>();
+        } catch (const std::exception& e) {
+            std::cerr << "mivora: " << e.what() << '\n';
+        }
+        const wayland::PortalOffer offer = wayland::probe_remote_desktop(bus.get());
+        if (!offer.missing.empty()) {
+            diagnostics.warn(x11::xwayland_notice(offer.missing));
+        } else {
+            auto portal = std::make_shared<wayland::RemoteDesktop>(std::move(bus), offer.version, diagnostics);
+            keyboard = std::make_unique<wayland::PortalKeyboard>(
+                std::move(keyboard), portal, [session](Key key) { return x11::key_route(*session, key); });
+            mouse = std::make_unique<wayland::PortalMouse>(std::move(mouse), portal);
+            platform.consent = portal;
+        }
     }
+    platform.keyboard = std::move(keyboard);
+    platform.mouse = std::move(mouse);
     return platform;
 }
 
