@@ -30,11 +30,12 @@ std::string error_text(GError* error) {
 PortalOffer probe_remote_desktop(PortalBus* bus) {
     if (!bus) return {0, "no portal"};
     GError* error = nullptr;
-    // Asking starts the portal when the bus can; it may take a few seconds on a busy machine.
+    // Asking starts the portal when the bus can, which takes a few seconds at most on a busy machine;
+    // a portal that does not answer by then is taken for none, rather than keep the window waiting.
     GVariant* reply = g_dbus_connection_call_sync(bus->connection(), portal_name, portal_path,
                                                   "org.freedesktop.DBus.Properties", "Get",
                                                   g_variant_new("(ss)", remote_desktop_interface, "version"),
-                                                  G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE, 20000, nullptr, &error);
+                                                  G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE, 10000, nullptr, &error);
     if (!reply) {
         gchar* remote = g_dbus_error_get_remote_error(error);
         const std::string name = remote ? remote : "";
