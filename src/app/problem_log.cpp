@@ -15,6 +15,12 @@ void ProblemLog::warn(const std::string& text) {
     note(text);
 }
 
+void ProblemLog::notice(const std::string& text) {
+    std::lock_guard lock(mutex_);
+    err_ << "mivora: " << text << '\n' << std::flush;
+    note(text);
+}
+
 void ProblemLog::show_in(ProblemView& view, Poster& poster) {
     std::lock_guard lock(mutex_);
     view_ = &view;
