@@ -57,15 +57,14 @@ Platform make_platform(Diagnostics& diagnostics) {
             diagnostics.warn("The desktop removed Mivora's shortcut. " + x11::f12_notice(std::nullopt));
         };
         std::unique_ptr<wayland::PortalBus> bus;
-        std::string no_bus;
         try {
             bus = std::make_unique<wayland::PortalBus>();
-        } catch (const std::exception& e) {
-            no_bus = e.what();
+        } catch (const std::exception&) {
+            // No session bus, so no portal: the notice below says so.
         }
         const wayland::PortalOffer offer = wayland::probe_remote_desktop(bus.get());
         if (!offer.missing.empty()) {
-            diagnostics.warn(x11::xwayland_notice(no_bus.empty() ? offer.missing : no_bus));
+            diagnostics.warn(x11::xwayland_notice(offer.missing));
         } else {
             diagnostics.warn(x11::f12_notice(std::nullopt));
             auto portal = std::make_shared<wayland::RemoteDesktop>(std::move(bus), offer.version, diagnostics);

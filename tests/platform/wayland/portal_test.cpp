@@ -73,7 +73,7 @@ public:
         app->add_key();
     }
     void add_click(const std::string& hold) {
-        view.click_type = "Left";
+        view.click = MouseButton::left;
         view.click_hold = hold;
         app->add_click();
     }
