@@ -113,5 +113,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION x11)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-open-sans, fonts-liberation2")
+# xdg-desktop-portal: in a Wayland session, keys and clicks reach native windows through its
+# RemoteDesktop portal (GIO's libraries come through the shared-library dependencies).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-open-sans, fonts-liberation2, xdg-desktop-portal")
 include(CPack)

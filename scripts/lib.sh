@@ -32,8 +32,11 @@ BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libx11-dev libxtst
                 libgtest-dev fonts-liberation2 fonts-open-sans fonts-dejavu-core)
 
 # What the tests need on top: an X server of their own and independent tools to drive it, and
-# ImageMagick's import for scripts/screenshot, and python3 for the scripts of tests/reliability.
-TEST_PACKAGES=(xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick python3)
+# ImageMagick's import for scripts/screenshot, and python3 for the scripts of tests/reliability; a
+# private session bus with the real xdg-desktop-portal and a fake portal backend in python3-gi for
+# the Wayland backend's tests (tests/platform/wayland).
+TEST_PACKAGES=(xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick python3 dbus-daemon xdg-desktop-portal
+               python3-gi)
 
 # What bench/run needs on top: the peers it measures Mivora against (xdotool is above), the plot, and
 # what its Wayland witness is built with (it also needs WAYLAND_TEST_PACKAGES to run).

@@ -20,9 +20,38 @@ AutoClickerApp::AutoClickerApp(Platform& platform, Poster& poster, ProblemLog& p
       // F12 lets a hold go from the listener's own thread; the UI thread then disables the run.
       hotkey_(
           *platform.key_listener, poster, [this] { toggle_enable(); }, [this] { run_.stop_at_once(); },
-          [this](const std::string& reason) { problems_.warn("F12 is not available: " + reason); }) {}
+          [this](const std::string& reason) { problems_.warn("F12 is not available: " + reason); }) {
+    if (platform.consent) {
+        platform.consent->on_change(
+            [this](DesktopConsent::State state, const std::string& text) { desktop_permission_changed(state, text); });
+    }
+}
 
-AutoClickerApp::~AutoClickerApp() { shut_down(); }
+AutoClickerApp::~AutoClickerApp() {
+    // No change of the permission reaches a half-destroyed application.
+    if (platform_.consent) platform_.consent->on_change({});
+    shut_down();
+}
+
+void AutoClickerApp::ask_desktop_permission() {
+    if (platform_.consent) platform_.consent->ask();
+}
+
+void AutoClickerApp::desktop_permission_changed(DesktopConsent::State state, const std::string& text) {
+    using State = DesktopConsent::State;
+    if (state == State::ended) {
+        // What the session held, the desktop let go of with it; the run stops at once, as F12 stops
+        // it, and its end releases what the record holds.
+        run_.stop_at_once();
+        poster_.post([this] { disable(); });
+    }
+    if (state == State::refused || state == State::ended || state == State::failed) {
+        problems_.notice(text + " To ask again: " + std::string(desktop_permission_menu) + " \u25b8 " +
+                          std::string(ask_desktop_permission_entry));
+    } else {
+        problems_.notice(text);
+    }
+}
 
 void AutoClickerApp::attach(MainView& view) {
     view_.attach(view);

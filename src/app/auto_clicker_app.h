@@ -38,6 +38,8 @@ public:
     void toggle_enable() override { run_.toggle_enable(); }
     void open_donation_page() override;
     void on_close() override { disable(); }
+    bool asks_desktop_permission() const override { return platform_.consent != nullptr; }
+    void ask_desktop_permission() override;
     Settings& settings() override { return settings_; }
     void attach(MainView& view) override;
     void detach(MainView& view) override;
@@ -59,6 +61,8 @@ private:
     void action_worker(std::shared_ptr<StopSignal> signal);
     void mouse_worker(std::shared_ptr<StopSignal> signal);
     void release_all();
+    // On the consent's thread.
+    void desktop_permission_changed(DesktopConsent::State state, const std::string& text);
 
     Platform& platform_;
     // Everything the workers press goes through it; declared before them, so it outlives them.

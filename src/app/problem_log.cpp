@@ -24,6 +24,12 @@ bool ProblemLog::write_once(const std::string& text) {
     return true;
 }
 
+void ProblemLog::notice(const std::string& text) {
+    std::lock_guard lock(mutex_);
+    err_ << "mivora: " << text << '\n' << std::flush;
+    note(text);
+}
+
 void ProblemLog::show_in(ProblemView& view, Poster& poster) {
     std::lock_guard lock(mutex_);
     view_ = &view;

@@ -23,6 +23,9 @@ public:
     void input_failed(const std::string& line) override;
     void warn(const std::string& text) override;
     void note_refusal(const std::string& text) override;
+    // A change the user should know of as it happens (the desktop's permission to send input):
+    // written to standard error and shown in the status line, each time. Any thread.
+    void notice(const std::string& text);
 
     // From now on the status line of `view` shows the problems, through `poster`; the latest one
     // already reported is shown at the next turn of the event loop. UI thread.

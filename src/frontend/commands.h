@@ -3,7 +3,14 @@
 #include "model/settings.h"
 #include "frontend/views.h"
 
+#include <string_view>
+
 namespace mivora {
+
+// Where a window that asks for the desktop's permission (asks_desktop_permission) offers to ask
+// again: a menu of the menu bar and its entry.
+inline constexpr std::string_view desktop_permission_menu = "Desktop";
+inline constexpr std::string_view ask_desktop_permission_entry = "Allow Input to Every Window\u2026";
 
 // Everything a front end can ask of the application. A front end's window is built with this
 // surface, binds its widgets to settings(), shows itself through attach(), and calls nothing else.
@@ -25,6 +32,12 @@ public:
     virtual void toggle_enable() = 0;
     // The footer's link.
     virtual void open_donation_page() = 0;
+    // Whether input needs the desktop's permission, which the user is asked for (a Wayland session
+    // with the RemoteDesktop portal): then the window offers to ask again.
+    virtual bool asks_desktop_permission() const = 0;
+    // Shows the desktop's dialog asking for that permission, unless it is up or granted already.
+    // The window calls it once when it first shows, and again when the user asks.
+    virtual void ask_desktop_permission() = 0;
     // The window's close request: stops any run; the window goes next.
     virtual void on_close() = 0;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/browser.h"
+#include "platform/desktop_consent.h"
 #include "platform/diagnostics.h"
 #include "platform/guardian.h"
 #include "platform/input.h"
@@ -28,6 +29,8 @@ struct Platform {
     std::unique_ptr<Browser> browser;
     std::unique_ptr<PreciseWait> precise_wait;  // null: the standard library's waits are precise enough
     std::unique_ptr<Throttling> throttling;  // may be empty: nothing to opt out of
+    // Empty where input needs no one's leave (X11, Windows); the keyboard and mouse hold it too.
+    std::shared_ptr<DesktopConsent> consent;
     WindowSystem window_system = WindowSystem::any;
 };
 

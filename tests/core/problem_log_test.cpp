@@ -64,6 +64,18 @@ TEST_F(ProblemLogTest, a_refusal_the_user_can_do_nothing_about_goes_to_standard_
     EXPECT_EQ(line.shown, std::vector<std::string>{"Mouse error: no pointer"}) << "the problem shown stays";
 }
 
+TEST_F(ProblemLogTest, a_notice_is_said_each_time_so_a_state_that_comes_back_is_shown_again) {
+    log.show_in(line, poster);
+    log.notice("refused");
+    poster.run_pending();
+    log.notice("granted");
+    poster.run_pending();
+    log.notice("refused");
+    poster.run_pending();
+    EXPECT_EQ(err.str(), "mivora: refused\nmivora: granted\nmivora: refused\n");
+    EXPECT_EQ(line.shown, (std::vector<std::string>{"refused", "granted", "refused"}));
+}
+
 TEST_F(ProblemLogTest, problems_reported_before_the_window_exists_are_shown_when_it_attaches) {
     log.warn("No guardian process (refused)");
     EXPECT_EQ(poster.run_pending(), 0u) << "nothing to post to yet";

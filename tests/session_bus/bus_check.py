@@ -23,9 +23,11 @@ import atspi_app  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 NOT_RUNNING = "mivora --toggle: Mivora is not running"
-XWAYLAND = "Wayland session: Mivora runs through XWayland. Its keys and clicks reach only X11 programs. "
+# The fake portal offers global shortcuts and no RemoteDesktop.
+XWAYLAND = ("Wayland session (the portal has no RemoteDesktop): Mivora runs through XWayland. Its keys and clicks "
+            "reach only X11 programs. ")
 UNBOUND = XWAYLAND + "F12 is heard in X11 windows; elsewhere, bind a key to the command mivora --toggle."
-BOUND = XWAYLAND + "F12 works in every window through the desktop's shortcut (F12)."
+BOUND = "F12 works in every window through the desktop's shortcut (F12)."
 SECOND = "Another Mivora is running: mivora --toggle starts and stops its runs, and this one's once it ends"
 PORTAL_NAME = "org.freedesktop.portal.Desktop"
 FAKE_NAME = "org.freedesktop.impl.portal.desktop.mivoratest"

@@ -20,8 +20,9 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 
 import atspi_app  # noqa: E402
 
-NOTICE = ("Wayland session: Mivora runs through XWayland. Its keys and clicks reach only X11 programs. F12 is heard in "
-          "X11 windows; elsewhere, bind a key to the command mivora --toggle.")
+# tests/wayland/run gives the session's portal no backends: it offers no RemoteDesktop.
+NOTICE = ("Wayland session (the portal has no RemoteDesktop): Mivora runs through XWayland. Its keys and clicks "
+          "reach only X11 programs. F12 is heard in X11 windows; elsewhere, bind a key to the command mivora --toggle.")
 
 
 class Probe:

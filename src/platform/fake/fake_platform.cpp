@@ -280,6 +280,26 @@ bool WatchedWait::wait_for_a_wait_of(std::chrono::steady_clock::duration length,
     return begun;
 }
 
+void FakeConsent::on_change(std::function<void(State, const std::string&)> listener) {
+    std::lock_guard lock(mutex_);
+    listener_ = std::move(listener);
+}
+
+void FakeConsent::ask() {
+    std::lock_guard lock(mutex_);
+    ++asks_;
+}
+
+int FakeConsent::asks() const {
+    std::lock_guard lock(mutex_);
+    return asks_;
+}
+
+void FakeConsent::change(State state, const std::string& text) {
+    std::lock_guard lock(mutex_);
+    if (listener_) listener_(state, text);
+}
+
 FakePlatform::FakePlatform(std::vector<Rect> monitors) {
     auto kb = std::make_unique<FakeKeyboard>(log);
     auto ms = std::make_unique<FakeMouse>(log);

@@ -162,6 +162,21 @@ public:
     std::vector<std::string> opened;
 };
 
+// The desktop's consent as a test gives it: asks are counted, and the test says each change.
+class FakeConsent final : public DesktopConsent {
+public:
+    void on_change(std::function<void(State, const std::string&)> listener) override;
+    void ask() override;
+    int asks() const;
+    // Tells the listener, as the backend's own thread would.
+    void change(State state, const std::string& text);
+
+private:
+    mutable std::mutex mutex_;
+    std::function<void(State, const std::string&)> listener_;
+    int asks_ = 0;
+};
+
 // Keeps what is reported, for tests and test programs that use a real platform without the window.
 class RecordingDiagnostics final : public Diagnostics {
 public:

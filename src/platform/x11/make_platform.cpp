@@ -14,6 +14,9 @@
 #include "platform/key_listeners.h"
 #include "platform/session_bus/bus_key_listener.h"
 
+#include "platform/wayland/input.h"
+#include "platform/wayland/remote_desktop.h"
+
 #include <chrono>
 #include <cstdlib>
 
@@ -34,28 +37,49 @@ Platform make_platform(Diagnostics& diagnostics) {
     auto own_f12 = std::make_shared<x11::SyntheticPresses>();
     Platform platform;
     platform.guardian = guardian;
-    platform.keyboard = std::make_unique<x11::X11Keyboard>(session, own_f12);
-    platform.mouse = std::make_unique<x11::X11Mouse>(session);
+    std::unique_ptr<Keyboard> keyboard = std::make_unique<x11::X11Keyboard>(session, own_f12);
+    std::unique_ptr<Mouse> mouse = std::make_unique<x11::X11Mouse>(session);
     platform.screen = std::make_unique<x11::X11Screen>(session);
     platform.throttling = std::make_unique<NoThrottling>();
     // F12 from the session bus too: `mivora --toggle` everywhere, and in a Wayland session the
     // desktop's global shortcut, which reaches Mivora when no X11 window has the focus.
     bus::BusKeyListener::Options bus_f12;
     if (x11::is_wayland_session(std::getenv("WAYLAND_DISPLAY"), std::getenv("XDG_SESSION_TYPE"))) {
-        diagnostics.warn(x11::xwayland_notice());
+        // The window stays on XWayland, where the key listener hears F12 typed into it. Input goes
+        // through the desktop's RemoteDesktop portal once the user allows it (DesktopConsent), and
+        // through XWayland until then.
         platform.window_system = WindowSystem::x11;
         bus_f12.desktop_shortcut = true;
         bus_f12.shortcut_bound = [&diagnostics](const std::string& trigger) {
-            diagnostics.warn(x11::xwayland_notice(x11::f12_notice(trigger)));
+            diagnostics.warn(x11::f12_notice(trigger));
         };
         bus_f12.shortcut_unbound = [&diagnostics] {
             diagnostics.warn("The desktop removed Mivora's shortcut. " + x11::f12_notice(std::nullopt));
         };
+        std::unique_ptr<wayland::PortalBus> bus;
+        try {
+            bus = std::make_unique<wayland::PortalBus>();
+        } catch (const std::exception&) {
+            // No session bus, so no portal: the notice below says so.
+        }
+        const wayland::PortalOffer offer = wayland::probe_remote_desktop(bus.get());
+        if (!offer.missing.empty()) {
+            diagnostics.warn(x11::xwayland_notice(offer.missing));
+        } else {
+            diagnostics.warn(x11::f12_notice(std::nullopt));
+            auto portal = std::make_shared<wayland::RemoteDesktop>(std::move(bus), offer.version, diagnostics);
+            keyboard = std::make_unique<wayland::PortalKeyboard>(
+                std::move(keyboard), portal, [session](Key key) { return x11::key_route(*session, key); });
+            mouse = std::make_unique<wayland::PortalMouse>(std::move(mouse), portal);
+            platform.consent = portal;
+        }
     }
     std::vector<std::unique_ptr<KeyListener>> listeners;
     listeners.push_back(std::make_unique<x11::X11KeyListener>(own_f12, session->display.name()));
     listeners.push_back(std::make_unique<bus::BusKeyListener>(diagnostics, std::move(bus_f12)));
     platform.key_listener = std::make_unique<KeyListeners>(std::move(listeners));
+    platform.keyboard = std::move(keyboard);
+    platform.mouse = std::move(mouse);
     return platform;
 }
 

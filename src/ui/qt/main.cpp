@@ -67,6 +67,8 @@ int main(int argc, char** argv) {
     app.start_hotkey_listener();
     close_on_termination_signals(&window);
     window.show();
+    // In a Wayland session the desktop asks its user now, beside the window that asks.
+    app.ask_desktop_permission();
     const int status = QApplication::exec();
     app.shut_down();
     return status;

@@ -75,6 +75,13 @@ MainWindow::MainWindow(Commands& commands) : commands_(commands) {
     heading->setFont(ui_font(layout::heading_font));
     stack->stack(heading, Place::centred, vertical(8, 8));
 
+    // In a Wayland session, the desktop asks its user whether Mivora may type into other windows;
+    // after a refusal, or once the user ends the permission, this asks again.
+    if (commands.asks_desktop_permission()) {
+        QMenu* desktop = menuBar()->addMenu(qt_text(desktop_permission_menu));
+        desktop->addAction(qt_text(ask_desktop_permission_entry), this,
+                           [&commands] { commands.ask_desktop_permission(); });
+    }
     QMenu* help = menuBar()->addMenu(qt_text(texts::help_menu));
     help->addAction(qt_text(texts::about_entry), this, &MainWindow::show_eula);
 

@@ -61,10 +61,11 @@ TEST(WaylandSession, the_platform_says_so_once_and_asks_for_an_x11_window) {
     for (const bool wayland : {false, true}) {
         ScopedEnv display("WAYLAND_DISPLAY", wayland ? "wayland-test" : nullptr);
         ScopedEnv type("XDG_SESSION_TYPE", "x11");
+        ScopedEnv bus("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/mivora-test-bus");
         fake::RecordingDiagnostics diagnostics;
         const Platform platform = make_platform(diagnostics);
         const auto warnings = diagnostics.warnings();
-        EXPECT_EQ(std::count(warnings.begin(), warnings.end(), xwayland_notice()), wayland ? 1 : 0)
+        EXPECT_EQ(std::count(warnings.begin(), warnings.end(), xwayland_notice("no portal")), wayland ? 1 : 0)
             << "WAYLAND_DISPLAY " << (wayland ? "set" : "unset");
         // The window must then live on the backend's X server (XWayland) too.
         EXPECT_EQ(platform.window_system, wayland ? WindowSystem::x11 : WindowSystem::any);

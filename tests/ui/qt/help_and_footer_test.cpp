@@ -107,6 +107,24 @@ private slots:
         QCOMPARE(QApplication::activeModalWidget(), nullptr);
     }
 
+    // Where the desktop asks its user for permission to send input (a Wayland session with the
+    // portal), the menu bar offers to ask again, before Help; elsewhere it has Help alone.
+    void desktop_menu_asks_the_desktop_again_where_there_is_a_desktop_to_ask() {
+        h.reset();
+        h = std::make_unique<Harness>(true);
+        QVERIFY(h->show());
+        const QList<QAction*> menus = h->window.menuBar()->actions();
+        QCOMPARE(menus.size(), 2);
+        QCOMPARE(menus[0]->text(), QStringLiteral("Desktop"));
+        QCOMPARE(menus[1]->text(), QStringLiteral("Help"));
+        const QList<QAction*> entries = menus[0]->menu()->actions();
+        QCOMPARE(entries.size(), 1);
+        QCOMPARE(entries[0]->text(), QStringLiteral("Allow Input to Every Window\u2026"));
+        QCOMPARE(h->consent->asks(), 0);
+        entries[0]->trigger();
+        QCOMPARE(h->consent->asks(), 1);
+    }
+
     void about_dialog_opens_fresh_each_time() {
         QPointer<QDialog> first(open_about());
         QVERIFY(first);

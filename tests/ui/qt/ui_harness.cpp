@@ -9,6 +9,19 @@
 
 namespace mivora::test {
 
+namespace {
+
+std::shared_ptr<fake::FakeConsent> consent_of(fake::FakePlatform& fake, bool wanted) {
+    if (!wanted) return nullptr;
+    auto consent = std::make_shared<fake::FakeConsent>();
+    fake.platform.consent = consent;
+    return consent;
+}
+
+}  // namespace
+
+Harness::Harness(bool asks_desktop_permission) : consent(consent_of(fake, asks_desktop_permission)) {}
+
 bool Harness::show(int width, int height) {
     window.resize(width, height);
     window.show();

@@ -15,7 +15,12 @@ namespace mivora::test {
 
 // The real window and the real Qt poster over the fake platform: no display server and no input.
 struct Harness {
+    // `asks_desktop_permission`: the platform has the desktop's consent to ask for (`consent`), as in
+    // a Wayland session with the portal.
+    explicit Harness(bool asks_desktop_permission = false);
+
     fake::FakePlatform fake;
+    std::shared_ptr<fake::FakeConsent> consent;  // set before the application is built
     QtPoster poster;
     std::ostringstream out;
     std::ostringstream err;

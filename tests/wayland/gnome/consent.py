@@ -22,8 +22,13 @@ def dialog_controls():
     """The dialog's check box and share button, once both are there."""
     desktop = pyatspi.Registry.getDesktop(0)
     for i in range(desktop.childCount):
-        app = desktop.getChildAtIndex(i)
-        if app is None or app.name != "xdg-desktop-portal-gnome":
+        # Another application's tree (Mivora's own window among them) may fail to answer while it
+        # changes: pass it over rather than the dialog behind it.
+        try:
+            app = desktop.getChildAtIndex(i)
+            if app is None or app.name != "xdg-desktop-portal-gnome":
+                continue
+        except Exception:
             continue
         check = share = None
         for acc in walk(app):

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "platform/desktop_consent.h"
+#include "platform/diagnostics.h"
+#include "platform/wayland/portal.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace mivora::wayland {
+
+// What the session bus says of the RemoteDesktop portal: its interface version, or why there is
+// none to use ("no portal", "the portal has no RemoteDesktop").
+struct PortalOffer {
+    std::uint32_t version = 0;
+    std::string missing;  // empty when the portal offers RemoteDesktop
+};
+
+// Asks the portal for its RemoteDesktop interface's version; waits for the answer (the portal may be
+// started for it). `bus` null: there is no session bus.
+PortalOffer probe_remote_desktop(PortalBus* bus);
+
+// A remote-desktop session with the portal: keyboard and pointer, without a screen cast (so motion
+// is relative only). ask() runs the conversation (CreateSession, SelectDevices, Start, whose dialog
+// is the desktop's) on the bus's thread; once granted, the notify_* calls send events from any
+// thread, in the order they are made, without waiting for their answer: only a call made before the
+// answer to the one before it has come waits for that answer (a tap's release right after its
+// press), which keeps the portal from passing the two on in the wrong order. Errors the portal
+// answers them with are reported to the diagnostics, each text once.
+class RemoteDesktop final : public DesktopConsent {
+public:
+    // `version` is the portal's interface version (probe_remote_desktop).
+    RemoteDesktop(std::unique_ptr<PortalBus> bus, std::uint32_t version, Diagnostics& diagnostics);
+    // Closes a granted session.
+    ~RemoteDesktop() override;
+    RemoteDesktop(const RemoteDesktop&) = delete;
+    RemoteDesktop& operator=(const RemoteDesktop&) = delete;
+
+    void on_change(std::function<void(State, const std::string&)> listener) override;
+    void ask() override;
+
+    // The session that is granted now, numbered from 1 in the order they were granted; nothing when
+    // none is. Something pressed in one session is released only in that session.
+    std::optional<std::uint64_t> active_session() const;
+
+    // Each sends one event to the session `session`, if it is still the granted one, and returns
+    // whether it was sent. Key codes are evdev's (an X key code less 8), buttons evdev's (272 left).
+    bool notify_key(std::uint64_t session, std::uint32_t evdev_code, bool pressed);
+    bool notify_keysym(std::uint64_t session, std::uint32_t keysym, bool pressed);
+    bool notify_button(std::uint64_t session, std::uint32_t evdev_button, bool pressed);
+    bool notify_motion(std::uint64_t session, double dx, double dy);
+
+private:
+    void set_state(State state, const std::string& text);
+    void fail(const std::string& what);
+    void end_session(bool close);  // on the bus's thread
+    void create_session();
+    void select_devices();
+    void start();
+    void subscribe_closed();
+    bool send(std::uint64_t session, const char* method, GVariant* arguments);
+    static GDBusMessage* filter(GDBusConnection*, GDBusMessage* message, gboolean incoming, gpointer data);
+
+    std::unique_ptr<PortalBus> bus_;
+    const std::uint32_t version_;
+    Diagnostics& diagnostics_;
+
+    std::mutex listener_mutex_;
+    std::function<void(State, const std::string&)> listener_;
+
+    // The session's handle and number, under mutex_: read by the senders, written on the bus's thread.
+    mutable std::mutex mutex_;
+    std::string handle_;
+    std::uint64_t granted_ = 0;  // the number of the granted session; 0 while none is
+    std::uint64_t sessions_ = 0;
+
+    // On the bus's thread alone.
+    bool asking_ = false;
+    std::string pending_handle_;  // of the session being set up
+    guint closed_subscription_ = 0;
+
+    // The Notify call whose answer has not come yet (its serial; 0: none), under flight_mutex_. The
+    // portal handles calls on a pool of threads and may pass two on in either order when the second
+    // comes before it has answered the first; so a call waits for the answer to the one before.
+    std::mutex flight_mutex_;
+    std::condition_variable flight_done_;
+    std::uint32_t in_flight_ = 0;
+    guint filter_id_ = 0;
+};
+
+}  // namespace mivora::wayland
