@@ -33,9 +33,10 @@ class Plan:
     """How much of everything: the smoke test's short run, the default run, or the long run whose
     tails decide the goals (at least 500 F12 trials per tool and thousands of periods per setting)."""
 
-    def __init__(self, quick, long=False):
+    def __init__(self, quick, long=False, wayland=True):
         self.quick = quick
         self.long = long
+        self.wayland = wayland
         # Interleaved blocks: in each, every tool runs once (bench/blocks.py).
         self.blocks = 2 if quick else 25 if long else 5
         # Presses per block and tool, where a goal is decided (Mivora, its 1 ns slack variant, the paced
@@ -76,6 +77,13 @@ class Bench:
     @staticmethod
     def log(text):
         print(f"[bench] {text}", file=sys.stderr, flush=True)
+
+    # 6. Wayland: the same key loop through the desktop portal, in a headless GNOME session.
+    def wayland(self):
+        if not self.plan.wayland:
+            return
+        import wayland
+        self.results["wayland"] = wayland.measure(self.programs.build_dir, self.plan.quick, self.work)
 
     # The floor: how late a plain thread wakes on this machine right now.
     def probe(self):
@@ -313,6 +321,7 @@ def main():
     parser.add_argument("--long", action="store_true",
                         help="the long run whose tails decide the goals (about an hour; docs/BENCHMARKS.md comes from it)")
     parser.add_argument("--check", action="store_true", help="fail unless every figure was produced")
+    parser.add_argument("--no-wayland", action="store_true", help="leave out the Wayland section")
     parser.add_argument("--report-only", metavar="RESULTS",
                         help="write the document again from a run's saved results (results.json), measuring nothing")
     args = parser.parse_args()
@@ -331,11 +340,12 @@ def main():
         if missing:
             print("bench: not built: " + ", ".join(missing), file=sys.stderr)
             return 2
-        bench = Bench(programs, Plan(args.quick, args.long), work)
+        bench = Bench(programs, Plan(args.quick, args.long, wayland=not args.no_wayland), work)
         info = machine()
         started, ticks = time.monotonic(), cpu_ticks()
         failed = False
-        for phase in (bench.probe, bench.precision, bench.rate, bench.latency, bench.cost, bench.window):
+        for phase in (bench.probe, bench.precision, bench.rate, bench.latency, bench.cost, bench.window,
+                      bench.wayland):
             try:
                 phase()
             except Exception:  # one broken phase must not hide the figures of the others

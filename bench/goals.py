@@ -95,6 +95,8 @@ def goal_rows(r):
         rows.append((text, "not measured" if value is None else (fmt % value) + " (measured once: no interval)",
                      decide.UNDECIDED))
 
+    rows += wayland_rows(r.get("wayland"))
+
     starts = _get(r, "window", "runs") or []
     for key, text, limit, fmt in (("first_frame_ms", "Window's first frame ≤ 200 ms after start (median of the starts)",
                                    200.0, (0, " ms")),
@@ -106,6 +108,26 @@ def goal_rows(r):
         got = decide.interval(values, "median") if len(values) > 1 else None
         rows.append((text, shown(got, *fmt) if got else "too few starts for an interval",
                      decide.verdict(got[1], got[2], limit) if got else decide.UNDECIDED))
+    return rows
+
+
+def wayland_rows(w):
+    """The Wayland section's goals: one series per tool (no blocks), so the intervals come from
+    drawing the periods of each series."""
+    if not w:
+        return []
+    import wayland
+
+    precision = w.get("precision", {})
+    mine = _get(precision, "Mivora", "0.1/0.1")
+    rows = [("Wayland: drift ≤ 0.05 % at 0.2 s",
+             f"{mine['drift_pct']:+.4f} % (one series: no interval)" if mine else "not measured", decide.UNDECIDED)]
+    for config, period in PERIODS.items():
+        m, floor = _get(precision, "Mivora", config), _get(precision, wayland.FLOOR, config)
+        got = (decide.ratio_interval([m["errors"]], [floor["errors"]], "p99")
+               if m and floor and m.get("errors") and floor.get("errors") else None)
+        rows.append((f"Wayland: p99 \\|period error\\| at {period} ≤ 1.2 × the raw portal loop's", shown(got, 2, " ×"),
+                     decide.verdict(got[1], got[2], 1.2) if got else decide.UNDECIDED))
     return rows
 
 

@@ -3,6 +3,7 @@
 import os
 
 import goals
+import wayland
 
 TOOLS = ["Mivora", "raw XTest loop, paced", "xdotool", "pynput loop"]
 RATE_TOOLS = ["Mivora", "raw XTest loop", "raw XTest loop, flushed per event", "xdotool", "pynput loop"]
@@ -239,6 +240,9 @@ def markdown(r, plot_name):
         L.append(f"| {name} | {f['mapped_ms']:.0f} | {f['first_frame_ms']:.0f} | {f['cpu_to_idle_s']:.2f} | "
                  f"{f['resize_cpu_ms_per_step']:.1f} |")
     L += [""]
+
+    if "wayland" in r:
+        L += wayland.markdown(r["wayland"])
 
     if os.path.exists(NOTES):
         with open(NOTES) as f:

@@ -21,12 +21,12 @@ class Witness:
     scheduling delays stay out of the figures; the programs measured run at normal priority.
     """
 
-    def __init__(self, exe, path, motion=False):
+    def __init__(self, exe, path, motion=False, env=None):
         self.path = path
         command = [exe, "--out", path] + (["--motion"] if motion else [])
         if shutil.which("chrt") and subprocess.run(["chrt", "-f", "50", "true"], capture_output=True).returncode == 0:
             command = ["chrt", "-f", "50"] + command
-        self.process = subprocess.Popen(command, stdin=subprocess.DEVNULL)
+        self.process = subprocess.Popen(command, stdin=subprocess.DEVNULL, env=env)
         self.events = []
         self._offset = 0
         self._partial = b""

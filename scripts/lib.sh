@@ -35,8 +35,16 @@ BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libx11-dev libxtst
 # ImageMagick's import for scripts/screenshot, and python3 for the scripts of tests/reliability.
 TEST_PACKAGES=(xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick python3)
 
-# What bench/run needs on top: the peers it measures Mivora against (xdotool is above) and the plot.
-BENCH_PACKAGES=(python3-pynput python3-matplotlib)
+# What bench/run needs on top: the peers it measures Mivora against (xdotool is above), the plot, and
+# what its Wayland witness is built with (it also needs WAYLAND_TEST_PACKAGES to run).
+BENCH_PACKAGES=(python3-pynput python3-matplotlib libwayland-dev wayland-protocols)
+
+# What the Wayland steps of scripts/test need on top: a headless GNOME session (mutter with XWayland,
+# the accessibility bus, xdg-desktop-portal with GNOME's backend, the bus-started permission store and
+# document portal), wev as the native Wayland client that receives, and the Python bindings with
+# which the tests talk to the portal and answer its dialog (GIO's D-Bus, AT-SPI).
+WAYLAND_TEST_PACKAGES=(mutter xwayland xdg-desktop-portal xdg-desktop-portal-gnome wev at-spi2-core
+                       python3-pyatspi python3-gi gir1.2-glib-2.0 dbus-daemon dbus-bin fuse3 coreutils python3)
 
 # The clang of the sanitizer and fuzz builds, as its version N (clang++-N): the newest installed,
 # otherwise the one Debian's clang package stands for, so that no version is written into a script
