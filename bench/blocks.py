@@ -19,6 +19,7 @@ KEY = "space"
 PRECISION_CONFIGS = [(0.1, 0.1), (0.005, 0.005)]
 SLACK_TOOL = "Mivora, 1 ns timer slack"
 PACED = "raw XTest loop, paced"
+F12_FLOOR = "raw F12 loop"
 
 
 def rotated(order, block):
@@ -180,6 +181,7 @@ def latency(bench):
     tools = {
         "Mivora": lambda hold: programs.player("--key", KEY, hold, "--delay", "0.1", "--mouse", "off"),
         "pynput loop": lambda hold: programs.pynput_hotkey("--key", KEY, "--hold", hold, "--delay", "0.1"),
+        F12_FLOOR: lambda hold: programs.f12_loop("--key", KEY, "--hold", hold, "--delay", "0.1"),
     }
     kept = _blocks(bench.results, "latency")
     for block in range(plan.blocks):

@@ -5,6 +5,7 @@ import decide
 
 PACED = "raw XTest loop, paced"
 SLACK = "Mivora, 1 ns timer slack"
+F12_FLOOR = "raw F12 loop"
 PERIODS = {"0.1/0.1": "0.2 s", "0.005/0.005": "10 ms"}
 
 
@@ -79,10 +80,13 @@ def goal_rows(r):
                      shown(got, 2, " ×"), decide.verdict(got[1], got[2], 0.95, True) if got else decide.UNDECIDED))
 
     for what, name in (("first_press", "F12 → first press"), ("release", "F12 during a hold → release")):
-        values = latency(r, "Mivora", what)
+        values, floor = latency(r, "Mivora", what), latency(r, F12_FLOOR, what)
         got = decide.interval(values, "p99") if values else None
-        rows.append((f"{name} ≤ 2 ms (p99)", shown(got, 3, " ms"),
-                     decide.verdict(got[1], got[2], 2.0) if got else decide.UNDECIDED))
+        text = shown(got, 3, " ms")
+        ratio = decide.ratio_interval(*_aligned(values, floor), "p99") if values and floor else None
+        if ratio:
+            text += f"; {shown(ratio, 2, ' ×')} the raw F12 loop's"
+        rows.append((f"{name} ≤ 2 ms (p99)", text, decide.verdict(got[1], got[2], 2.0) if got else decide.UNDECIDED))
 
     app = _get(r, "cost", "Mivora (application)") or {}
     runs = [v for v in (app.get("cpu_running"), app.get("cpu_running_over_window")) if v is not None]
@@ -151,11 +155,13 @@ def comparison_rows(r):
                 what = f"p99 period error at {period}: Mivora / {other}"
             rows.append((what, shown(got, 2, " ×"), decide.comparison(got[1], got[2]) if got else decide.UNDECIDED))
     for what, name in (("first_press", "F12 → first press"), ("release", "F12 during a hold → release")):
-        mine, theirs = latency(r, "Mivora", what), latency(r, "pynput loop", what)
-        if mine and theirs:
-            got = decide.ratio_interval(*_aligned(mine, theirs), "p99")
-            rows.append((f"p99 {name}: Mivora / pynput loop", shown(got, 2, " ×"),
-                         decide.comparison(got[1], got[2]) if got else decide.UNDECIDED))
+        mine = latency(r, "Mivora", what)
+        for other in (F12_FLOOR, "pynput loop"):
+            theirs = latency(r, other, what)
+            if mine and theirs:
+                got = decide.ratio_interval(*_aligned(mine, theirs), "p99")
+                rows.append((f"p99 {name}: Mivora / {other}", shown(got, 2, " ×"),
+                             decide.comparison(got[1], got[2]) if got else decide.UNDECIDED))
     return rows
 
 

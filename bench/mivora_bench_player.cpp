@@ -124,7 +124,8 @@ int main(int argc, char** argv) {
     app.start_hotkey_listener();
     // A run's threads are started by this thread and inherit its slack; the key listener, started
     // above, and the guardian process keep the default.
-    if (options.timer_slack_ns > 0 && prctl(PR_SET_TIMERSLACK, static_cast<unsigned long>(options.timer_slack_ns)) != 0) {
+    if (options.timer_slack_ns > 0 &&
+        prctl(PR_SET_TIMERSLACK, static_cast<unsigned long>(options.timer_slack_ns)) != 0) {
         std::perror("mivora_bench_player: PR_SET_TIMERSLACK");
         return 1;
     }

@@ -54,7 +54,7 @@ def missing_figures(r):
         for tool in RATE_TOOLS:
             if not _get(r, "rate", device, tool):
                 absent.append(f"rate {device} {tool}")
-    for tool in ("Mivora", "pynput loop"):
+    for tool in ("Mivora", "pynput loop", "raw F12 loop"):
         for what in ("first_press", "release"):
             if not _get(r, "latency", tool, what):
                 absent.append(f"latency {tool} {what}")
@@ -173,12 +173,14 @@ def markdown(r, plot_name):
           "the run's first press, and, with a 5 s hold under way, to the held key's release. The pynput loop "
           "listens for F12 with a pynput keyboard listener and toggles an `Event`, as a Python user would. The two "
           "take turns in blocks (only one program may listen for F12 at a time): in each block each is started, "
-          "measured and ended. There is no raw floor for F12 yet; the goals table states its limit in ms, and "
-          "Mivora's p99 as a ratio to the pynput loop's of the same blocks.", "",
+          "measured and ended. The raw F12 loop (`mivora_bench_f12_loop`), the floor, is the least a program can do "
+          "for the same job: one C thread that hears F12 as an XInput 2 raw event, as Mivora's listener does, "
+          "presses with XTest and waits for its deadlines in poll on its X connection, so F12 during a hold is "
+          "seen at once. The goals table gives Mivora's p99 as a ratio to the floor's of the same blocks.", "",
           "| Tool | F12 → first press p50 / p99 / max (ms) | F12 during a hold → release p50 / p99 / max (ms) "
           "| Floor p99 / max (ms) |",
           "|---|---:|---:|---:|"]
-    for tool in ("Mivora", "pynput loop"):
+    for tool in ("Mivora", "pynput loop", "raw F12 loop"):
         cells = []
         for what in ("first_press", "release"):
             s = _get(r, "latency", tool, what)

@@ -128,7 +128,8 @@ void Guardian::released(Key key) noexcept {
     const std::uint32_t word = key_word(key);
     const std::size_t used = keys_used_.load(std::memory_order_relaxed);
     for (std::size_t i = 0; i < used; ++i) {
-        if (state_->keys[i].load(std::memory_order_relaxed) == word) state_->keys[i].store(0, std::memory_order_release);
+        if (state_->keys[i].load(std::memory_order_relaxed) == word)
+            state_->keys[i].store(0, std::memory_order_release);
     }
 }
 
