@@ -319,7 +319,7 @@ def main():
     parser.add_argument("--out", required=True, help="where BENCHMARKS.md and bench_periods.png go")
     parser.add_argument("--quick", action="store_true", help="a short run that still produces every figure")
     parser.add_argument("--long", action="store_true",
-                        help="the long run whose tails decide the goals (about an hour; docs/BENCHMARKS.md comes from it)")
+                        help="the long run whose tails decide the goals (1.5 hours; docs/BENCHMARKS.md comes from it)")
     parser.add_argument("--check", action="store_true", help="fail unless every figure was produced")
     parser.add_argument("--no-wayland", action="store_true", help="leave out the Wayland section")
     parser.add_argument("--report-only", metavar="RESULTS",
