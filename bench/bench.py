@@ -9,7 +9,6 @@ import argparse
 import contextlib
 import json
 import os
-import random
 import statistics
 import subprocess
 import sys
@@ -19,6 +18,7 @@ import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+import blocks  # noqa: E402
 import procstat  # noqa: E402
 import report  # noqa: E402
 import stats  # noqa: E402
@@ -27,26 +27,38 @@ from programs import Programs, now_ns, send_f12  # noqa: E402
 from witness_log import Witness  # noqa: E402
 
 KEY = "space"
-PRECISION_CONFIGS = [(0.1, 0.1), (0.005, 0.005)]
 
 
 class Plan:
-    """How much of everything: the full run, or the smoke test's short one."""
+    """How much of everything: the smoke test's short run, the default run, or the long run whose
+    tails decide the goals (at least 500 F12 trials per tool and thousands of periods per setting)."""
 
-    def __init__(self, quick, wayland=True):
+    def __init__(self, quick, long=False, wayland=True):
         self.quick = quick
+        self.long = long
         self.wayland = wayland
-        self.presses = {0.1: 8, 0.005: 40} if quick else {0.1: 300, 0.005: 1000}
+        # Interleaved blocks: in each, every tool runs once (bench/blocks.py).
+        self.blocks = 2 if quick else 25 if long else 5
+        # Presses per block and tool, where a goal is decided (Mivora, its 1 ns slack variant, the paced
+        # raw loop) and for the peers, at the 0.2 s and the 10 ms period.
+        self._presses = ({0.1: 4, 0.005: 20} if quick else {0.1: 80, 0.005: 240} if long else
+                         {0.1: 60, 0.005: 200})
+        self._peer_presses = {0.1: 4, 0.005: 20} if quick else {0.1: 12, 0.005: 60} if long else {0.1: 60, 0.005: 200}
         self.rate_seconds = 0.5 if quick else 2.0
-        self.rate_rounds = 1 if quick else 5
+        self.rate_rounds = 1 if quick else 20 if long else 5
         self.xdotool_rate_count = 300 if quick else 5000
-        self.first_press_trials = 3 if quick else 60
-        self.hold_trials = 2 if quick else 60
+        self.latency_block_trials = 2 if quick else 20 if long else 12
         self.cost_seconds = 0.5 if quick else 20.0
         self.settle_seconds = 0.3 if quick else 3.0
         self.probe_count = 50 if quick else 1000
         self.move_trials = 2 if quick else 20
-        self.window_starts = 1 if quick else 5
+        self.window_starts = 1 if quick else 9 if long else 5
+
+    def block_presses(self, hold):
+        return self._presses[hold]
+
+    def peer_block_presses(self, hold):
+        return self._peer_presses[hold]
 
 
 class Bench:
@@ -95,208 +107,31 @@ class Bench:
             probe.terminate()
             out = probe.communicate(timeout=10)[0].split()
             if len(out) == 6:
-                self.results["floor"][name] = dict(zip(out[0::2], (float(v) / 1000.0 for v in out[1::2])))
+                figures = dict(zip(out[0::2], (float(v) / 1000.0 for v in out[1::2])))
+                # Over the blocks of a series: the median block's p50 and p99, and the worst wake-up of all.
+                runs = self.results.setdefault("floor_blocks", {}).setdefault(name, [])
+                runs.append(figures)
+                self.results["floor"][name] = {
+                    "p50": statistics.median(f["p50"] for f in runs),
+                    "p99": statistics.median(f["p99"] for f in runs),
+                    "max": max(f["max"] for f in runs),
+                }
 
-    # 1. Period precision.
+    # 1-3. Period precision, maximum rate and F12 latency, in interleaved blocks (bench/blocks.py).
     def precision(self):
-        for hold, delay in PRECISION_CONFIGS:
-            n = self.plan.presses[hold]
-            # One press more than measured: the last one is cut short when the run is stopped.
-            wanted = n + 1
-            period = hold + delay
-            timeout = n * period * 3 + 30
-            cpu_window = min(10.0, n * period / 3) if hold >= 0.1 else None
+        blocks.precision(self)
 
-            def run_peer(command, tool):
-                with self.floor(f"precision {hold}/{delay} {tool}", hold * 1000), self.witness() as w:
-                    t0 = now_ns()
-                    peer = subprocess.Popen(command, stdout=subprocess.DEVNULL)
-                    cost = self._peer_cost(peer.pid, cpu_window)
-                    try:
-                        w.wait_for(lambda: w.count("kp", KEY, t0) >= wanted, timeout, f"{wanted} presses")
-                    finally:
-                        if peer.poll() is None:
-                            peer.terminate()
-                        peer.wait()
-                return w.stop(), t0, cost
+    def rate(self):
+        blocks.rate(self)
 
-            self.log(f"precision {hold}/{delay}: Mivora")
-            with self.floor(f"precision {hold}/{delay} Mivora", hold * 1000):
-                runs = {"Mivora": self._mivora_precision(hold, delay, wanted, timeout, cpu_window)}
-            if hold < 0.1:
-                # The timer slack of the run's threads (50 us by default) is set from outside through
-                # /proc, where the system allows it: the same run with slack 1 ns shows what it is worth.
-                self.log(f"precision {hold}/{delay}: Mivora, timer slack 1 ns")
-                with self.floor(f"precision {hold}/{delay} Mivora, 1 ns timer slack", hold * 1000):
-                    slack = self._mivora_precision(hold, delay, wanted, timeout, None, slack_ns=1)
-                if slack:
-                    runs["Mivora, 1 ns timer slack"] = slack
-            self.log(f"precision {hold}/{delay}: raw XTest loop, paced")
-            runs["raw XTest loop, paced"] = run_peer(
-                self.programs.xtest_command("--key", KEY, "--count", wanted, "--hold", hold, "--delay", delay),
-                "raw XTest loop, paced")
-            self.log(f"precision {hold}/{delay}: xdotool")
-            runs["xdotool"] = run_peer(self.programs.xdotool_key_command(wanted, round(period * 1000)), "xdotool")
-            self.log(f"precision {hold}/{delay}: pynput loop")
-            runs["pynput loop"] = run_peer(self.programs.pynput_command("--key", KEY, "--hold", hold, "--delay", delay,
-                                                                        "--count", wanted), "pynput loop")
-            for tool, (events, t0, cost) in runs.items():
-                after = [e for e in events if e.t > t0]
-                presses, holds = stats.presses_and_releases(after, "kp", KEY)
-                figures = stats.period_figures(presses[:n], holds[:n], hold, delay)
-                self.results["precision"].setdefault(tool, {})[f"{hold}/{delay}"] = figures
-                if cost:
-                    self.results["cost"].setdefault(tool, {})["running_loop"] = cost
-                self.log(f"  {tool}: " + report.brief(figures))
+    def latency(self):
+        blocks.latency(self)
 
-    def _mivora_precision(self, hold, delay, wanted, timeout, cpu_window, slack_ns=None):
-        with self.witness() as w:
-            with self.programs.player("--key", KEY, hold, "--delay", delay, "--mouse", "off") as player:
-                if slack_ns is not None:
-                    # The run's threads are started by the main thread and inherit its slack.
-                    try:
-                        with open(f"/proc/{player.pid}/timerslack_ns", "w") as f:
-                            f.write(str(slack_ns))
-                    except OSError as e:
-                        self.log(f"  cannot set the timer slack from outside: {e}")
-                        return None
-                t0 = now_ns()
-                player.send("toggle")
-                player.wait_state("running", 0, 10)
-                cost = self._peer_cost(player.pid, cpu_window)
-                w.wait_for(lambda: w.count("kp", KEY, t0) >= wanted, timeout, f"{wanted} presses")
-                player.send("toggle")
-                player.wait_state("stopped", 0, 10)
-            return w.stop(), t0, cost
-
-    def _peer_cost(self, pid, window):
+    def peer_cost(self, pid, window):
         if not window:
             return None
         cpu = procstat.cpu_percent(pid, window)
         return {"cpu": cpu, "rss": procstat.memory_mb(pid).get("VmRSS")}
-
-    # 2. Maximum rate. Each tool runs in turn, for a few rounds. This machine's speed swings by a third
-    # and more from one round to the next, so a single lucky round of one tool would decide a best-of
-    # figure: each tool's rate is its median round, and its ratio to the raw loop the median of the
-    # ratios within a round, where the tools ran seconds apart.
-    def rate(self):
-        seconds = self.plan.rate_seconds
-        for device, kind, what in (("button", "bp", "1"), ("key", "kp", KEY)):
-            action = ["--click", "Left", "0"] if device == "button" else ["--key", KEY, "0"]
-            peers = {
-                "raw XTest loop": self.programs.xtest_command("--button" if device == "button" else "--key",
-                                                              "1" if device == "button" else KEY,
-                                                              "--seconds", seconds),
-                "raw XTest loop, flushed per event": self.programs.xtest_command(
-                    "--button" if device == "button" else "--key", "1" if device == "button" else KEY,
-                    "--seconds", seconds, "--flush-each"),
-                "xdotool": (self.programs.xdotool_click_chain(self.plan.xdotool_rate_count) if device == "button"
-                            else self.programs.xdotool_key_command(self.plan.xdotool_rate_count, 0)),
-                "pynput loop": self.programs.pynput_command("--button" if device == "button" else "--key",
-                                                            "left" if device == "button" else KEY,
-                                                            "--hold", 0, "--delay", 0, "--seconds", seconds),
-            }
-            rounds = []
-            for round_number in range(self.plan.rate_rounds):
-                self.log(f"maximum rate, {device}, round {round_number + 1}")
-                # Each round starts with another tool, so none always follows the same one.
-                order = ["Mivora"] + list(peers)
-                order = order[round_number % len(order):] + order[:round_number % len(order)]
-                measured = {}
-                for tool in order:
-                    if tool == "Mivora":
-                        measured[tool] = self._mivora_rate(action, seconds, kind, what)
-                        continue
-                    with self.witness() as w:
-                        t0 = now_ns()
-                        subprocess.run(peers[tool], check=True, stdout=subprocess.DEVNULL, timeout=300)
-                        measured[tool] = self._rate_of(w.stop(), t0, kind, what)
-                rounds.append(measured)
-                self.log(f"  {device}: " + ", ".join(f"{t} {r:.0f}/s" for t, r in measured.items() if r))
-            rates = self.results["rate"].setdefault(device, {})
-            ratios = self.results["rate_ratio"].setdefault(device, {})
-            for tool in ["Mivora"] + list(peers):
-                mine = [m[tool] for m in rounds if m.get(tool)]
-                if mine:
-                    rates[tool] = statistics.median(mine)
-                paired = [m[tool] / m["raw XTest loop"] for m in rounds if m.get(tool) and m.get("raw XTest loop")]
-                if paired:
-                    ratios[tool] = statistics.median(paired)
-
-    def _mivora_rate(self, action, seconds, kind, what):
-        with self.witness() as w:
-            with self.programs.player(*action, "--delay", "0", "--mouse", "off") as player:
-                t0 = now_ns()
-                player.send("toggle")
-                time.sleep(seconds)
-                player.send("toggle")
-                player.wait_state("stopped", 0, 30)
-            return self._rate_of(w.stop(), t0, kind, what)
-
-    @staticmethod
-    def _rate_of(events, t0, kind, what):
-        return stats.rate_per_second([e.t for e in events if e.t > t0 and e.kind == kind and e.what == what])
-
-    # 3. Latency of F12.
-    def latency(self):
-        tools = {
-            "Mivora": lambda hold: self.programs.player("--key", KEY, hold, "--delay", "0.1", "--mouse", "off"),
-            "pynput loop": lambda hold: self.programs.pynput_hotkey("--key", KEY, "--hold", hold, "--delay", "0.1"),
-        }
-        for tool, start in tools.items():
-            self.log(f"latency: {tool}")
-            first, release = [], []
-            with self.floor(f"latency {tool}"), self.witness() as w:
-                with start(0.1) as prog:
-                    self._warm_up(prog, w)
-                    for _ in range(self.plan.first_press_trials):
-                        t = now_ns()
-                        since = len(prog.states)
-                        send_f12()
-                        f12 = w.wait_event("kp", "F12", t, 10)
-                        press = w.wait_event("kp", KEY, f12.t, 10)
-                        first.append((press.t - f12.t) / 1e6)
-                        prog.wait_state("running", since, 10)
-                        self._stop(prog, w, press.t)
-                        time.sleep(random.uniform(0.05, 0.15))
-                with start(5) as prog:
-                    self._warm_up(prog, w)
-                    for _ in range(self.plan.hold_trials):
-                        t = now_ns()
-                        send_f12()
-                        press = w.wait_event("kp", KEY, t, 10)
-                        time.sleep(random.uniform(0.2, 0.3) if self.plan.quick else random.uniform(0.2, 1.0))
-                        t = now_ns()
-                        since = len(prog.states)
-                        send_f12()
-                        f12 = w.wait_event("kp", "F12", t, 10)
-                        up = w.wait_event("kr", KEY, press.t, 10)
-                        if up.t - press.t >= 4.9e9:
-                            raise RuntimeError(f"{tool}: the hold ended by itself before F12 stopped it")
-                        release.append((up.t - f12.t) / 1e6)
-                        prog.wait_state("stopped", since, 10)
-                        time.sleep(random.uniform(0.05, 0.15))
-            self.results["latency"][tool] = {"first_press": stats.summary(first), "release": stats.summary(release)}
-            self.log(f"  F12 -> first press {stats.summary(first)}; F12 in a hold -> release {stats.summary(release)}")
-
-    @staticmethod
-    def _warm_up(prog, w):
-        t = now_ns()
-        prog.start_with_f12(30)
-        first = w.wait_event("kp", KEY, t, 10)
-        Bench._stop(prog, w, first.t)
-
-    @staticmethod
-    def _stop(prog, w, pressed_at):
-        since = len(prog.states)
-        t = now_ns()
-        send_f12()
-        prog.wait_state("stopped", since, 10)
-        w.wait_event("kp", "F12", t, 10)
-        # Every press of the run has its release before the next trial begins.
-        after = pressed_at - 1
-        w.wait_for(lambda: w.count("kr", KEY, after) >= w.count("kp", KEY, after), 10, "the last release")
-        time.sleep(0.2)
 
     # 5. The window: start to first frame, CPU from start until idle, CPU per resize step.
     def window(self):
@@ -483,6 +318,8 @@ def main():
     parser.add_argument("--build-dir", required=True)
     parser.add_argument("--out", required=True, help="where BENCHMARKS.md and bench_periods.png go")
     parser.add_argument("--quick", action="store_true", help="a short run that still produces every figure")
+    parser.add_argument("--long", action="store_true",
+                        help="the long run whose tails decide the goals (1.5 hours; docs/BENCHMARKS.md comes from it)")
     parser.add_argument("--check", action="store_true", help="fail unless every figure was produced")
     parser.add_argument("--no-wayland", action="store_true", help="leave out the Wayland section")
     parser.add_argument("--report-only", metavar="RESULTS",
@@ -503,7 +340,7 @@ def main():
         if missing:
             print("bench: not built: " + ", ".join(missing), file=sys.stderr)
             return 2
-        bench = Bench(programs, Plan(args.quick, wayland=not args.no_wayland), work)
+        bench = Bench(programs, Plan(args.quick, args.long, wayland=not args.no_wayland), work)
         info = machine()
         started, ticks = time.monotonic(), cpu_ticks()
         failed = False
@@ -521,6 +358,7 @@ def main():
         results = bench.results
         results["machine"] = info
         results["quick"] = args.quick
+        results["long"] = args.long
 
         saved = os.path.join(args.build_dir, "bench", "results.json")
         with open(saved, "w") as f:

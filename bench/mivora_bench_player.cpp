@@ -6,8 +6,10 @@
 // on SIGINT, SIGTERM or SIGHUP, releasing whatever a run still holds.
 //
 // Usage: mivora_bench_player [--key NAME HOLD]... [--click BUTTON HOLD]... [--delay SECONDS]
-//                            [--mouse on|off] [--pattern NAME] [--repeat on|off]
+//                            [--mouse on|off] [--pattern NAME] [--repeat on|off] [--timer-slack-ns N]
 // The defaults are the application's: no actions, delay 0.1, mouse emulation on, "Random", repeat on.
+// --timer-slack-ns sets the timer slack of the threads a run starts (the player and the mouse
+// worker), so that the benchmark can set a run with it beside one with the system's default.
 #include "app/auto_clicker_app.h"
 #include "app/problem_log.h"
 #include "headless_view.h"
@@ -16,7 +18,10 @@
 #include "platform/platform.h"
 #include "sequence/key_names.h"
 
+#include <sys/prctl.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -37,6 +42,7 @@ struct Options {
     bool mouse = true;
     MousePattern pattern = MousePattern::random;
     bool repeat = true;
+    long timer_slack_ns = 0;  // 0: the system's default
 };
 
 bool parse_switch(const std::string& text, bool& out) {
@@ -62,6 +68,10 @@ bool parse(int argc, char** argv, Options& o) {
             o.pattern = *pattern;
         } else if (arg == "--repeat" && left >= 1) {
             if (!parse_switch(argv[++i], o.repeat)) return false;
+        } else if (arg == "--timer-slack-ns" && left >= 1) {
+            char* end = nullptr;
+            o.timer_slack_ns = std::strtol(argv[++i], &end, 10);
+            if (*end != '\0' || o.timer_slack_ns <= 0) return false;
         } else {
             return false;
         }
@@ -76,7 +86,7 @@ int main(int argc, char** argv) {
     if (!parse(argc, argv, options)) {
         std::fprintf(stderr,
                      "usage: %s [--key NAME HOLD]... [--click BUTTON HOLD]... [--delay SECONDS] [--mouse on|off]\n"
-                     "          [--pattern NAME] [--repeat on|off]\n",
+                     "          [--pattern NAME] [--repeat on|off] [--timer-slack-ns N]\n",
                      argv[0]);
         return 2;
     }
@@ -112,6 +122,13 @@ int main(int argc, char** argv) {
     app.settings().repeat.set(options.repeat);
 
     app.start_hotkey_listener();
+    // A run's threads are started by this thread and inherit its slack; the key listener, started
+    // above, and the guardian process keep the default.
+    if (options.timer_slack_ns > 0 &&
+        prctl(PR_SET_TIMERSLACK, static_cast<unsigned long>(options.timer_slack_ns)) != 0) {
+        std::perror("mivora_bench_player: PR_SET_TIMERSLACK");
+        return 1;
+    }
     std::printf("ready %zu\n", app.sequence().size());
     std::fflush(stdout);
 

@@ -131,11 +131,13 @@ class Programs:
         self.witness_exe = os.path.join(build_dir, "bench", "mivora_bench_witness")
         self.xtest_exe = os.path.join(build_dir, "bench", "mivora_bench_xtest_loop")
         self.probe_exe = os.path.join(build_dir, "bench", "mivora_bench_wake_probe")
+        self.f12_exe = os.path.join(build_dir, "bench", "mivora_bench_f12_loop")
         self.app_exe = os.path.join(build_dir, "mivora")
         self.pynput_script = os.path.join(bench_dir, "pynput_loop.py")
 
     def missing(self):
-        return [p for p in (self.player_exe, self.witness_exe, self.xtest_exe, self.probe_exe) if not os.access(p, os.X_OK)]
+        return [p for p in (self.player_exe, self.witness_exe, self.xtest_exe, self.probe_exe,
+                                    self.f12_exe) if not os.access(p, os.X_OK)]
 
     def player(self, *args, name="mivora_bench_player"):
         return Toggled([self.player_exe] + [str(a) for a in args], name, self.log_dir)
@@ -143,6 +145,9 @@ class Programs:
     def pynput_hotkey(self, *args):
         return Toggled([PYTHON, self.pynput_script, "--hotkey"] + [str(a) for a in args], "pynput_loop", self.log_dir,
                        stdin=False)
+
+    def f12_loop(self, *args):
+        return Toggled([self.f12_exe] + [str(a) for a in args], "f12_loop", self.log_dir, stdin=False)
 
     def pynput_command(self, *args):
         return [PYTHON, self.pynput_script] + [str(a) for a in args]

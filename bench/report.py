@@ -2,6 +2,7 @@
 
 import os
 
+import goals
 import wayland
 
 TOOLS = ["Mivora", "raw XTest loop, paced", "xdotool", "pynput loop"]
@@ -40,55 +41,6 @@ def _floor(r, series):
     return f"{ms(_get(r, 'floor', series, 'p99'))} / {ms(_get(r, 'floor', series, 'max'))}"
 
 
-def goals(r):
-    """(goal, measured text, met) for each goal, from the figures of this run."""
-    out = []
-
-    def add(text, value, shown, limit, higher_is_better=False):
-        if value is None:
-            out.append((text, "not measured", None))
-        else:
-            out.append((text, shown, value >= limit if higher_is_better else value <= limit))
-
-    slow = _get(r, "precision", "Mivora", "0.1/0.1")
-    fast = _get(r, "precision", "Mivora", "0.005/0.005")
-    add("Drift ≤ 0.05 % at 0.2 s", slow and abs(slow["drift_pct"]), slow and f"{slow['drift_pct']:+.4f} %", 0.05)
-    add("Drift ≤ 0.5 % at 10 ms", fast and abs(fast["drift_pct"]), fast and f"{fast['drift_pct']:+.4f} %", 0.5)
-    paced = _get(r, "precision", "raw XTest loop, paced", "0.1/0.1", "p99")
-    floor = _floor(r, "precision 0.1/0.1 Mivora")
-    add("p99 \\|period error\\| ≤ 0.5 ms at 0.2 s", slow and slow["p99"],
-        slow and f"{ms(slow['p99'])} ms (paced raw XTest loop {ms(paced)} ms; floor p99 / max {floor} ms)", 0.5)
-    for device, what in (("button", "clicks"), ("key", "key presses")):
-        mine, raw = _get(r, "rate", device, "Mivora"), _get(r, "rate", device, "raw XTest loop")
-        ratio = _ratio(r, device, "Mivora")
-        add(f"Maximum rate ≥ 0.8 × the raw XTest loop ({what})", ratio,
-            ratio and f"{ratio:.2f} (medians: {mine:,.0f}/s, raw loop {raw:,.0f}/s)", 0.8, higher_is_better=True)
-    first = _get(r, "latency", "Mivora", "first_press")
-    f12_floor = _floor(r, "latency Mivora")
-    add("F12 → first press ≤ 2 ms (p99)", first and first["p99"],
-        first and f"p99 {ms(first['p99'])} ms, p50 {ms(first['p50'])} ms (floor p99 / max {f12_floor} ms)", 2.0)
-    rel = _get(r, "latency", "Mivora", "release")
-    add("F12 during a hold → release ≤ 2 ms (p99)", rel and rel["p99"],
-        rel and f"p99 {ms(rel['p99'])} ms, p50 {ms(rel['p50'])} ms (floor p99 / max {f12_floor} ms)", 2.0)
-    app = _get(r, "cost", "Mivora (application)")
-    idle = _get(app, "cpu_stopped")
-    runs = [v for v in (_get(app, "cpu_running"), _get(app, "cpu_running_over_window")) if v is not None]
-    running = max(runs) if runs else None
-    rss = _get(app, "rss_after_start", "VmRSS")
-    add("CPU ≤ 0.1 % of a core while stopped (application)", idle, idle is not None and f"{idle:.3f} %", 0.1)
-    add("CPU ≤ 1 % running the defaults (application; the higher of cursor away from and over its window)",
-        running, running is not None and f"{running:.3f} %", 1.0)
-    add("Resident memory ≤ 40 MB after start (application)", rss, rss is not None and f"{rss:.1f} MB", 40.0)
-    win = _get(r, "window", "median") or {}
-    frame, to_idle, step = win.get("first_frame_ms"), win.get("cpu_to_idle_s"), win.get("resize_cpu_ms_per_step")
-    add("Window's first frame ≤ 200 ms after start (median)", frame, frame is not None and f"{frame:.0f} ms", 200.0)
-    add("CPU from start until idle ≤ 0.15 s (median)", to_idle, to_idle is not None and f"{to_idle:.2f} s", 0.15)
-    add("CPU per 10-pixel resize step ≤ 10 ms (median)", step, step is not None and f"{step:.1f} ms", 10.0)
-    if "wayland" in r:
-        out += wayland.goals(r["wayland"])
-    return out
-
-
 def missing_figures(r):
     """Names of the figures this run failed to produce."""
     absent = []
@@ -102,7 +54,7 @@ def missing_figures(r):
         for tool in RATE_TOOLS:
             if not _get(r, "rate", device, tool):
                 absent.append(f"rate {device} {tool}")
-    for tool in ("Mivora", "pynput loop"):
+    for tool in ("Mivora", "pynput loop", "raw F12 loop"):
         for what in ("first_press", "release"):
             if not _get(r, "latency", tool, what):
                 absent.append(f"latency {tool} {what}")
@@ -159,10 +111,7 @@ def markdown(r, plot_name):
          "and goes through Mivora's own key listener.", ""]
     L += _machine_lines(r) + [""]
 
-    L += ["## Goals", "", "| Goal | Measured | Met |", "|---|---|---|"]
-    for text, shown, met in goals(r):
-        L.append(f"| {text} | {shown} | {'–' if met is None else ('yes' if met else '**no**')} |")
-    L += [""]
+    L += goals.markdown(r)
 
     L += ["## 1. Period precision", "",
           "One key (space) pressed and released in a loop, human-like timing off. Error = \\|press-to-press "
@@ -174,9 +123,13 @@ def markdown(r, plot_name):
           "releases and sleeps to the schedule's next deadline, in C with nothing else to do: the best timing this "
           "machine and server allow, with holds timed as Mivora times them. Peers: `xdotool key --repeat N --delay "
           "<hold+delay ms> space` (xdotool splits its delay around the release) and `bench/pynput_loop.py` "
-          "(press, hold in `Event.wait` slices of 0.05 s, release, wait). Floor: how late the wake-up probe, "
-          "running beside that very run at the same priority and sleeping as long as a hold, woke at p99 and at "
-          "worst: a stall of the machine that holds up the probe holds up any program that wakes in it.", "",
+          "(press, hold in `Event.wait` slices of 0.05 s, release, wait). \"Mivora, 1 ns timer slack\" is the "
+          "benchmark player with `--timer-slack-ns 1`: the threads of its runs (the player, the mouse worker) wake "
+          "with a 1 ns timer slack instead of the system's 50 µs. The tools run in interleaved blocks, each block "
+          "beginning with another tool; the presses of all blocks are pooled here. Floor: how late the wake-up "
+          "probe, running beside each run at the same priority and sleeping as long as a hold, woke: the median "
+          "block's p99 and the worst wake-up of all blocks. A stall of the machine that holds up the probe holds "
+          "up any program that wakes in it.", "",
           "| Tool | Period | Presses | Error mean | p50 | p99 | max (ms) | Drift | Hold error mean / p1 / min (ms) "
           "| Floor p99 / max (ms) |",
           "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|"]
@@ -196,7 +149,7 @@ def markdown(r, plot_name):
     L += ["", f"![Distribution of the period errors]({plot_name})", ""]
 
     L += ["## 2. Maximum rate", "",
-          "Hold 0, delay 0, for two seconds; presses per second over the middle 80 % of the burst, in five rounds "
+          "Hold 0, delay 0, for two seconds; presses per second over the middle 80 % of the burst, in rounds "
           "in which the tools take turns (each round begins with another tool). Each figure is the tool's median "
           "round, and \"× raw\" the median over the rounds of its rate divided by the raw loop's in the same round "
           "(the machine's speed swings by a third from round to round, so the best round of one tool, or a ratio "
@@ -218,11 +171,16 @@ def markdown(r, plot_name):
     L += ["## 3. F12 latency", "",
           "F12 pressed with XTest (`xdotool key F12`); the time from the witness seeing F12 go down to it seeing "
           "the run's first press, and, with a 5 s hold under way, to the held key's release. The pynput loop "
-          "listens for F12 with a pynput keyboard listener and toggles an `Event`, as a Python user would.", "",
+          "listens for F12 with a pynput keyboard listener and toggles an `Event`, as a Python user would. The two "
+          "take turns in blocks (only one program may listen for F12 at a time): in each block each is started, "
+          "measured and ended. The raw F12 loop (`mivora_bench_f12_loop`), the floor, is the least a program can do "
+          "for the same job: one C thread that hears F12 as an XInput 2 raw event, as Mivora's listener does, "
+          "presses with XTest and waits for its deadlines in poll on its X connection, so F12 during a hold is "
+          "seen at once. The goals table gives Mivora's p99 as a ratio to the floor's of the same blocks.", "",
           "| Tool | F12 → first press p50 / p99 / max (ms) | F12 during a hold → release p50 / p99 / max (ms) "
           "| Floor p99 / max (ms) |",
           "|---|---:|---:|---:|"]
-    for tool in ("Mivora", "pynput loop"):
+    for tool in ("Mivora", "pynput loop", "raw F12 loop"):
         cells = []
         for what in ("first_press", "release"):
             s = _get(r, "latency", tool, what)

@@ -51,6 +51,32 @@ def period_figures(presses, holds, hold_s, delay_s):
         "hold_p1": percentile(hold_errors, 1),
         "hold_min": min(hold_errors) if hold_errors else None,
         "errors": errors,
+        "hold_errors": hold_errors,
+    }
+
+
+def merge_period_figures(runs):
+    """The figures of several runs of one tool (the blocks of an interleaved series) as one: errors and
+    holds pooled, drift the mean of the runs' drifts weighted by their periods."""
+    runs = [f for f in runs if f]
+    if not runs:
+        return None
+    errors = [e for f in runs for e in f["errors"]]
+    hold_errors = [h for f in runs for h in f["hold_errors"]]
+    periods = [len(f["errors"]) for f in runs]
+    return {
+        "presses": sum(f["presses"] for f in runs),
+        "blocks": len(runs),
+        "mean": sum(errors) / len(errors),
+        "p50": percentile(errors, 50),
+        "p99": percentile(errors, 99),
+        "max": max(errors),
+        "drift_pct": sum(f["drift_pct"] * n for f, n in zip(runs, periods)) / sum(periods),
+        "hold_mean": sum(hold_errors) / len(hold_errors) if hold_errors else None,
+        "hold_p99": percentile([abs(h) for h in hold_errors], 99),
+        "hold_p1": percentile(hold_errors, 1),
+        "hold_min": min(hold_errors) if hold_errors else None,
+        "errors": errors,
     }
 
 

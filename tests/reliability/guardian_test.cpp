@@ -186,6 +186,16 @@ TEST_F(GuardianTest, a_process_that_ends_normally_takes_its_guardian_with_it) {
     EXPECT_TRUE(eventually([&] { return mapping_restored(); }));
 }
 
+TEST_F(GuardianTest, keys_pressed_after_a_release_are_covered_beside_those_still_down) {
+    // b and c go down after a is let go: c takes the record a left free, and b must keep its own.
+    Holder holder({"key:a", "key:b", "up:key:a", "key:c", "key:d"});
+    ASSERT_GT(holder.guardian(), 0) << "the helper did not hold";
+    ASSERT_EQ(display->keys_down().size(), 3u);
+    ::kill(holder.pid(), SIGKILL);
+    holder.wait();
+    EXPECT_TRUE(eventually([&] { return all_released(); })) << "a key was left down";
+}
+
 TEST_F(GuardianTest, terminal_signals_to_the_guardian_leave_it_on_watch) {
     // Ctrl+C in a terminal signals the whole process group: the guardian must stay to cover Mivora.
     Holder holder(holds);

@@ -3,7 +3,7 @@
 // prints "held <guardian pid>" and waits. It ends when its standard input closes, releasing
 // normally, or when the test kills it.
 //
-//   hold_helper key:a key:é button:left ...
+//   hold_helper key:a key:é button:left up:key:a ...     (up:key:X releases X again)
 #include "engine/held_input.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/platform.h"
@@ -50,6 +50,8 @@ int main(int argc, char** argv) {
                 held.keyboard().press(parse_key(arg.substr(4)));
             } else if (arg.starts_with("button:")) {
                 held.mouse().press(parse_mouse_button(arg.substr(7)));
+            } else if (arg.starts_with("up:key:")) {
+                held.keyboard().release(parse_key(arg.substr(7)));
             } else {
                 std::fprintf(stderr, "hold_helper: bad argument %s\n", argv[i]);
                 return 2;

@@ -110,19 +110,26 @@ Guardian::~Guardian() {
 
 void Guardian::pressing(Key key) noexcept {
     const std::uint32_t word = key_word(key);
+    const std::size_t used = keys_used_.load(std::memory_order_relaxed);
     std::atomic<std::uint32_t>* free = nullptr;
-    for (auto& slot : state_->keys) {
-        const std::uint32_t noted = slot.load(std::memory_order_relaxed);
+    for (std::size_t i = 0; i < used; ++i) {
+        const std::uint32_t noted = state_->keys[i].load(std::memory_order_relaxed);
         if (noted == word) return;
-        if (noted == 0 && free == nullptr) free = &slot;
+        if (noted == 0 && free == nullptr) free = &state_->keys[i];
+    }
+    if (free == nullptr && used < GuardedState::key_slots) {
+        free = &state_->keys[used];
+        keys_used_.store(used + 1, std::memory_order_relaxed);
     }
     if (free != nullptr) free->store(word, std::memory_order_release);
 }
 
 void Guardian::released(Key key) noexcept {
     const std::uint32_t word = key_word(key);
-    for (auto& slot : state_->keys) {
-        if (slot.load(std::memory_order_relaxed) == word) slot.store(0, std::memory_order_release);
+    const std::size_t used = keys_used_.load(std::memory_order_relaxed);
+    for (std::size_t i = 0; i < used; ++i) {
+        if (state_->keys[i].load(std::memory_order_relaxed) == word)
+            state_->keys[i].store(0, std::memory_order_release);
     }
 }
 

@@ -6,7 +6,9 @@
 #include <X11/Xlib.h>
 #include <sys/types.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -55,6 +57,9 @@ private:
     Guardian() = default;
 
     GuardedState* state_ = nullptr;
+    // One past the highest key slot ever written: the slots above it are all free, so presses and
+    // releases look no further (a sequence uses a few slots of the 64). Only a press raises it.
+    std::atomic<std::size_t> keys_used_{0};
     bool shared_ = false;  // state_ is the mapping shared with the guardian, else a private copy
     pid_t pid_ = -1;
     int link_ = -1;

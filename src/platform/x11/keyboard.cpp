@@ -139,14 +139,14 @@ void X11Keyboard::put_down(const Held& h) {
     if (h.key == Key::named(NamedKey::f12) && downs_[h.code] == 0) own_f12_->note();
     if (h.shift) key_down(*h.shift);
     key_down(h.code);
-    if (changes_state(h.key, h.shift.has_value())) map_.reset();
+    if (h.changes_state) map_.reset();
 }
 
 // Sends the release of a placed key, Shift last; the caller flushes and then calls after_release.
 void X11Keyboard::let_up(const Held& h) {
     key_up(h.code);
     if (h.shift) key_up(*h.shift);
-    if (changes_state(h.key, h.shift.has_value())) map_.reset();
+    if (h.changes_state) map_.reset();
 }
 
 // Sends the release of a key not pressed here, on the code the keyboard has it on now, Shift after
@@ -206,7 +206,7 @@ const KeyboardMap& X11Keyboard::current_map() {
 
 // Finds where the key is on the keyboard now, lending a spare code when it is nowhere.
 X11Keyboard::Held X11Keyboard::place(Key key) {
-    Held h{key, 0, std::nullopt, std::nullopt};
+    Held h{key, 0, std::nullopt, std::nullopt, false};
     const KeyboardMap& map = current_map();
     if (key.is_named()) {
         const KeySym sym = named_key_keysym(key.named_key());
@@ -214,6 +214,7 @@ X11Keyboard::Held X11Keyboard::place(Key key) {
         const auto code = map.find_keysym(sym);
         h.code = code ? *code : lend(key, sym);
         if (!code) h.lent = h.code;
+        h.changes_state = changes_state(key, false);
         return h;
     }
     const char32_t c = key.character_value();
@@ -239,6 +240,7 @@ X11Keyboard::Held X11Keyboard::place(Key key) {
             throw InputError("Cannot type " + describe_character(c) + ": the keyboard has no Shift key");
         }
     }
+    h.changes_state = changes_state(key, h.shift.has_value());
     return h;
 }
 

@@ -45,6 +45,7 @@ private:
         KeyCode code = 0;
         std::optional<KeyCode> shift;
         std::optional<KeyCode> lent;
+        bool changes_state = false;  // a modifier or lock, or Shift with it: the map is read again after it
     };
 
     std::vector<Held>::iterator find_held(Key key);

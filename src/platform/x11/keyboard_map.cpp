@@ -53,15 +53,28 @@ int KeyboardMap::level_of(KeyCode code, int group, unsigned modifiers) const {
 }
 
 std::optional<KeyCode> KeyboardMap::find_keysym(KeySym sym) const {
-    // Only the active group counts: a key that has `sym` in another group types something else now.
-    for (int code = desc_->min_key_code; code <= desc_->max_key_code; ++code) {
-        const int group = group_of(static_cast<KeyCode>(code));
-        if (group >= 0 && XkbKeySymEntry(desc_, code, 0, group) == sym) return static_cast<KeyCode>(code);
+    for (const auto& [asked, found] : keysyms_found_) {
+        if (asked == sym) return found;
     }
-    return std::nullopt;
+    std::optional<KeyCode> found;
+    // Only the active group counts: a key that has `sym` in another group types something else now.
+    for (int code = desc_->min_key_code; code <= desc_->max_key_code && !found; ++code) {
+        const int group = group_of(static_cast<KeyCode>(code));
+        if (group >= 0 && XkbKeySymEntry(desc_, code, 0, group) == sym) found = static_cast<KeyCode>(code);
+    }
+    keysyms_found_.emplace_back(sym, found);
+    return found;
 }
 
 std::optional<KeyPlace> KeyboardMap::find_character(char32_t c) const {
+    for (const auto& [asked, found] : characters_found_) {
+        if (asked == c) return found;
+    }
+    characters_found_.emplace_back(c, search_character(c));
+    return characters_found_.back().second;
+}
+
+std::optional<KeyPlace> KeyboardMap::search_character(char32_t c) const {
     const unsigned modifiers = state_.mods;
     std::optional<KeyPlace> with_shift;
     for (int code = desc_->min_key_code; code <= desc_->max_key_code; ++code) {

@@ -3,6 +3,7 @@
 #include <X11/XKBlib.h>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace mivora::x11 {
@@ -14,7 +15,9 @@ struct KeyPlace {
 };
 
 // The server's keyboard map and modifier state, read fresh on construction (two round trips), so
-// a change of layout since the last key is seen.
+// a change of layout since the last key is seen. One map never changes: a change of the server's
+// is a new map. So it keeps what it has found for the keys asked of it (a sequence asks for the same
+// few at every press, and a search walks every key code). Not for use from two threads at once.
 class KeyboardMap {
 public:
     // Throws InputError when the server does not describe its keyboard.
@@ -34,11 +37,14 @@ public:
     std::vector<KeyCode> unused_codes() const;
 
 private:
+    std::optional<KeyPlace> search_character(char32_t c) const;
     int group_of(KeyCode code) const;
     int level_of(KeyCode code, int group, unsigned modifiers) const;
 
     XkbDescPtr desc_ = nullptr;
     XkbStateRec state_{};
+    mutable std::vector<std::pair<KeySym, std::optional<KeyCode>>> keysyms_found_;
+    mutable std::vector<std::pair<char32_t, std::optional<KeyPlace>>> characters_found_;
 };
 
 }  // namespace mivora::x11
