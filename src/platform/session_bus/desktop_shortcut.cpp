@@ -40,7 +40,7 @@ std::optional<std::string> bound_trigger(GVariant* results) {
         g_autoptr(GVariant) owned = properties;
         if (std::string_view(id) != shortcut_id) continue;
         const gchar* trigger = nullptr;
-        if (g_variant_lookup(properties, "trigger_description", "&s", &trigger)) return std::string(trigger);
+        if (g_variant_lookup(owned, "trigger_description", "&s", &trigger)) return std::string(trigger);
         return std::string();
     }
     return std::nullopt;
