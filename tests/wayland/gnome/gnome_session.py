@@ -192,12 +192,23 @@ class GnomeSession:
 
     def grant_consent(self, timeout=60):
         """Answers the portal's remote desktop dialog as a user would: ticks "Allow remote
-        interaction" and presses the button whose name holds "Share"."""
-        r = subprocess.run(["/usr/bin/python3", os.path.join(os.path.dirname(os.path.abspath(__file__)), "consent.py"),
-                            "--timeout", str(timeout)], env=self.env, capture_output=True, text=True,
-                           timeout=timeout + 30)
-        if r.returncode != 0:
-            raise BringUpError("granting consent in the portal's dialog failed: " + (r.stdout + r.stderr).strip())
+        interaction" and presses the button whose name holds "Share".
+
+        Each look is a process of its own: an application that joins the accessibility bus while a
+        reader is open can leave that reader's view of the bus broken for good (libatspi then holds
+        GNOME's portal backend as "no longer exists"), and Mivora's window joins just as its dialog
+        comes."""
+        consent = os.path.join(os.path.dirname(os.path.abspath(__file__)), "consent.py")
+        deadline = time.monotonic() + timeout
+        while True:
+            left = deadline - time.monotonic()
+            r = subprocess.run(["/usr/bin/python3", consent, "--timeout", str(max(1.0, min(5.0, left)))],
+                               env=self.env, capture_output=True, text=True, timeout=60)
+            if r.returncode == 0:
+                return
+            if time.monotonic() >= deadline:
+                raise BringUpError(f"granting consent in the portal's dialog failed within {timeout} s: "
+                                   + (r.stdout + r.stderr).strip())
 
 
 def _stop_group(proc, grace=5.0):

@@ -1,8 +1,8 @@
-"""Mivora's part of the end-to-end check in the headless GNOME session (run by e2e_check.py once the
-tree has the Wayland backend): Mivora's window (on XWayland) asks for the portal's consent when it
-first shows, the test grants it over AT-SPI, and then a sequence Mivora plays reaches wev, a native
-Wayland window, with its holds; mouse emulation moves the cursor; `mivora --toggle` starts and stops
-a run (where this build has it); and SIGKILL during a hold leaves nothing down.
+"""Mivora's part of the end-to-end check in the headless GNOME session (run by e2e_check.py): Mivora's
+window (on XWayland) asks for the portal's consent when it first shows, the test grants it over
+AT-SPI, and then a sequence Mivora plays reaches wev, a native Wayland window, with its holds; mouse
+emulation moves the cursor; `mivora --toggle` starts and stops a run; and SIGKILL during a hold
+leaves nothing down.
 
 The window is driven as a screen reader would drive it (tests/accessibility/atspi_app.py)."""
 
@@ -64,16 +64,6 @@ class Mivora:
                 self.proc.wait()
 
 
-def has_toggle_command():
-    """Whether this tree's Mivora has `mivora --toggle` (its Linux entry point names it)."""
-    main = os.path.join(HERE, "..", "..", "..", "src", "ui", "qt", "main.cpp")
-    try:
-        with open(main) as f:
-            return "--toggle" in f.read()
-    except OSError:
-        return False
-
-
 def run(session, keeper, args, check, fresh_wev):
     """Returns the wev it used, which has the focus afterwards."""
     mivora = Mivora(session, args.mivora, args.work)
@@ -124,18 +114,15 @@ def run(session, keeper, args, check, fresh_wev):
         # 3. `mivora --toggle` starts and stops a run.
         mivora.press("Add Key")
         mivora.find("list item", "[KEY] space (0.10s)")
-        if has_toggle_command():
-            before = len(wev.events())
-            r = mivora.toggle_command()
-            check(r.returncode == 0, f"mivora --toggle exits 0 with Mivora running ({r.returncode}: {r.stderr!r})")
-            mivora.run_state("RUNNING")
-            wev.wait("a press after --toggle", lambda ev: wev_log.holds(ev[before:], "key", KEY_SPACE), 30)
-            r = mivora.toggle_command()
-            check(r.returncode == 0, f"a second mivora --toggle exits 0 ({r.returncode}: {r.stderr!r})")
-            mivora.run_state("STOPPED")
-            check(True, "mivora --toggle started and stopped a run")
-        else:
-            print("not run: mivora --toggle (this tree's Mivora does not have it yet)", flush=True)
+        before = len(wev.events())
+        r = mivora.toggle_command()
+        check(r.returncode == 0, f"mivora --toggle exits 0 with Mivora running ({r.returncode}: {r.stderr!r})")
+        mivora.run_state("RUNNING")
+        wev.wait("a press after --toggle", lambda ev: wev_log.holds(ev[before:], "key", KEY_SPACE), 30)
+        r = mivora.toggle_command()
+        check(r.returncode == 0, f"a second mivora --toggle exits 0 ({r.returncode}: {r.stderr!r})")
+        mivora.run_state("STOPPED")
+        check(True, "mivora --toggle started and stopped a run")
 
         # 4. SIGKILL during a hold: space held 60 s.
         mivora.press("Clear")
