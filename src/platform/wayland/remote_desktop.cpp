@@ -11,6 +11,8 @@ constexpr const char* session_interface = "org.freedesktop.portal.Session";
 constexpr std::uint32_t keyboard_and_pointer = 1 | 2;
 // persist_mode: keep the permission while Mivora runs; nothing is stored to restore it later.
 constexpr std::uint32_t persist_while_running = 1;
+// How long a Notify call waits for the portal to answer the one before it, or a press its own.
+constexpr auto answer_patience = std::chrono::seconds(5);
 
 const std::string through_xwayland = "Mivora runs through XWayland, which reaches only X11 programs.";
 
@@ -227,7 +229,7 @@ void RemoteDesktop::subscribe_closed() {
         this, nullptr);
 }
 
-bool RemoteDesktop::send(std::uint64_t session, const char* method, GVariant* arguments) {
+bool RemoteDesktop::send(std::uint64_t session, const char* method, GVariant* arguments, Answer answer) {
     g_variant_ref_sink(arguments);
     std::string handle;
     {
@@ -256,15 +258,19 @@ bool RemoteDesktop::send(std::uint64_t session, const char* method, GVariant* ar
     GError* error = nullptr;
     bool sent;
     {
-        std::unique_lock lock(flight_mutex_);
-        if (!flight_done_.wait_for(lock, std::chrono::seconds(5), [&] { return in_flight_ == 0; })) {
+        // A portal that stops answering is said to once a wait runs out, and no longer waited for.
+        const auto wait_until = [&](std::unique_lock<std::mutex>& lock, auto answered) {
+            if (flight_done_.wait_for(lock, answer_patience, answered)) return;
             diagnostics_.warn("Wayland session: the desktop portal does not answer");
             in_flight_ = 0;
-        }
+        };
+        std::unique_lock lock(flight_mutex_);
+        wait_until(lock, [&] { return in_flight_ == 0; });
         guint32 serial = 0;
         sent = g_dbus_connection_send_message(bus_->connection(), message, G_DBUS_SEND_MESSAGE_FLAGS_NONE, &serial,
                                               &error);
         if (sent) in_flight_ = serial;
+        if (sent && answer == Answer::awaited) wait_until(lock, [&] { return in_flight_ != serial; });
     }
     g_object_unref(message);
     if (!sent) {
@@ -299,21 +305,24 @@ GDBusMessage* RemoteDesktop::filter(GDBusConnection*, GDBusMessage* message, gbo
 
 bool RemoteDesktop::notify_key(std::uint64_t session, std::uint32_t evdev_code, bool pressed) {
     return send(session, "NotifyKeyboardKeycode",
-                g_variant_new("(a{sv}iu)", nullptr, static_cast<gint32>(evdev_code), pressed ? 1u : 0u));
+                g_variant_new("(a{sv}iu)", nullptr, static_cast<gint32>(evdev_code), pressed ? 1u : 0u),
+                pressed ? Answer::awaited : Answer::not_awaited);
 }
 
 bool RemoteDesktop::notify_keysym(std::uint64_t session, std::uint32_t keysym, bool pressed) {
     return send(session, "NotifyKeyboardKeysym",
-                g_variant_new("(a{sv}iu)", nullptr, static_cast<gint32>(keysym), pressed ? 1u : 0u));
+                g_variant_new("(a{sv}iu)", nullptr, static_cast<gint32>(keysym), pressed ? 1u : 0u),
+                pressed ? Answer::awaited : Answer::not_awaited);
 }
 
 bool RemoteDesktop::notify_button(std::uint64_t session, std::uint32_t evdev_button, bool pressed) {
     return send(session, "NotifyPointerButton",
-                g_variant_new("(a{sv}iu)", nullptr, static_cast<gint32>(evdev_button), pressed ? 1u : 0u));
+                g_variant_new("(a{sv}iu)", nullptr, static_cast<gint32>(evdev_button), pressed ? 1u : 0u),
+                pressed ? Answer::awaited : Answer::not_awaited);
 }
 
 bool RemoteDesktop::notify_motion(std::uint64_t session, double dx, double dy) {
-    return send(session, "NotifyPointerMotion", g_variant_new("(a{sv}dd)", nullptr, dx, dy));
+    return send(session, "NotifyPointerMotion", g_variant_new("(a{sv}dd)", nullptr, dx, dy), Answer::not_awaited);
 }
 
 }  // namespace mivora::wayland

@@ -29,10 +29,12 @@ PortalOffer probe_remote_desktop(PortalBus* bus);
 // A remote-desktop session with the portal: keyboard and pointer, without a screen cast (so motion
 // is relative only). ask() runs the conversation (CreateSession, SelectDevices, Start, whose dialog
 // is the desktop's) on the bus's thread; once granted, the notify_* calls send events from any
-// thread, in the order they are made, without waiting for their answer: only a call made before the
-// answer to the one before it has come waits for that answer (a tap's release right after its
-// press), which keeps the portal from passing the two on in the wrong order. Errors the portal
-// answers them with are reported to the diagnostics, each text once.
+// thread, in the order they are made. A press returns once the portal has answered it, so that the
+// hold that follows is timed from when the portal passed the press on, and GDBus's writer thread,
+// the bus and the portal cannot take time from it; releases and motion do not wait, except that a
+// call made before the answer to the one before it has come waits for that answer, which keeps the
+// portal from passing the two on in the wrong order. Errors the portal answers them with are
+// reported to the diagnostics, each text once.
 class RemoteDesktop final : public DesktopConsent {
 public:
     // `version` is the portal's interface version (probe_remote_desktop).
@@ -64,7 +66,8 @@ private:
     void select_devices();
     void start();
     void subscribe_closed();
-    bool send(std::uint64_t session, const char* method, GVariant* arguments);
+    enum class Answer { awaited, not_awaited };
+    bool send(std::uint64_t session, const char* method, GVariant* arguments, Answer answer);
     static GDBusMessage* filter(GDBusConnection*, GDBusMessage* message, gboolean incoming, gpointer data);
 
     std::unique_ptr<PortalBus> bus_;
