@@ -186,20 +186,6 @@ def markdown(r):
     return L + [""]
 
 
-def goals(r):
-    """(goal, measured text, met) rows for the Goals table."""
-    precision = (r or {}).get("precision", {})
-    mine = precision.get("Mivora", {}).get("0.1/0.1")
-    out = [("Wayland: drift ≤ 0.05 % at 0.2 s", mine and f"{mine['drift_pct']:+.4f} %",
-            mine and abs(mine["drift_pct"]) <= 0.05)]
-    for key, period in (("0.1/0.1", "0.2 s"), ("0.005/0.005", "10 ms")):
-        m, floor = precision.get("Mivora", {}).get(key), precision.get(FLOOR, {}).get(key)
-        met = m and floor and m["p99"] <= 1.2 * floor["p99"]
-        shown = (f"{m['p99']:.3f} ms (raw portal loop {floor['p99']:.3f} ms)" if m and floor else None)
-        out.append((f"Wayland: p99 \\|period error\\| ≤ 1.2 × the raw portal loop's at {period}", shown, met))
-    return [(text, shown or "not measured", None if shown is None else bool(met)) for text, shown, met in out]
-
-
 def main():
     import argparse
     import json
@@ -210,9 +196,10 @@ def main():
     with tempfile.TemporaryDirectory(prefix="mivora-bench-wayland-") as work:
         results = measure(os.path.abspath(args.build_dir), args.quick, work)
     print("\n".join(markdown(results)))
-    print("| Goal | Measured | Met |\n|---|---|---|")
-    for text, shown, met in goals(results):
-        print(f"| {text} | {shown} | {'–' if met is None else ('yes' if met else '**no**')} |")
+    import goals
+    print("| Goal | Measured | Verdict |\n|---|---|---|")
+    for text, shown, verdict in goals.wayland_rows(results):
+        print(f"| {text} | {shown} | {verdict} |")
     with open(os.path.join(args.build_dir, "bench", "results-wayland.json"), "w") as f:
         json.dump(results, f)
     return 0
