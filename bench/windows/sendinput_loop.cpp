@@ -30,7 +30,8 @@ void sleep_until(long long deadline) {
     for (;;) {
         const long long left = deadline - ticks_now();
         if (left <= 0) return;
-        Sleep(static_cast<DWORD>(std::ceil(static_cast<double>(left) * 1000.0 / static_cast<double>(frequency.QuadPart))));
+        const double ms = static_cast<double>(left) * 1000.0 / static_cast<double>(frequency.QuadPart);
+        Sleep(static_cast<DWORD>(std::ceil(ms)));
     }
 }
 
@@ -65,7 +66,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     QueryPerformanceFrequency(&frequency);
-    const auto ticks = [](double seconds) { return static_cast<long long>(seconds * static_cast<double>(frequency.QuadPart)); };
+    const auto ticks = [](double seconds) {
+        return static_cast<long long>(seconds * static_cast<double>(frequency.QuadPart));
+    };
     const long long hold_ticks = ticks(hold), delay_ticks = ticks(delay);
 
     timeBeginPeriod(1);

@@ -204,8 +204,9 @@ def main():
             json.dump({"blocks": blocks, "deciding": deciding, "load": load, "quick": args.quick, "long": args.long},
                       f)
         log(f"results saved in {args.results}")
-    print(f"Windows timing under wine ({subprocess.run(['wine', '--version'], capture_output=True, text=True).stdout.strip()}; "
-          f"{bench.plan.blocks} blocks, {(time.monotonic() - started) / 60:.1f} minutes; load at the end {load})\n")
+    wine = subprocess.run(["wine", "--version"], capture_output=True, text=True).stdout.strip()
+    print(f"Windows timing under wine ({wine}; {bench.plan.blocks} blocks, {(time.monotonic() - started) / 60:.1f} "
+          f"minutes; load at the end {load})\n")
     print(figures.markdown(blocks, deciding))
     absent = figures.missing(blocks)
     if args.check and absent:

@@ -20,12 +20,13 @@
 namespace {
 
 FILE* out = stdout;
-double ns_per_tick = 0;
+long long ticks_per_second = 1;
 
 long long stamp_ns() {
     LARGE_INTEGER now;
     QueryPerformanceCounter(&now);
-    return static_cast<long long>(static_cast<double>(now.QuadPart) * ns_per_tick);
+    const long long ticks = now.QuadPart;
+    return ticks / ticks_per_second * 1000000000LL + ticks % ticks_per_second * 1000000000LL / ticks_per_second;
 }
 
 std::string key_name(DWORD virtual_key) {
@@ -49,28 +50,38 @@ LRESULT CALLBACK keyboard_hook(int code, WPARAM message, LPARAM data) {
     return CallNextHookEx(nullptr, code, message, data);
 }
 
+struct ButtonEvent {
+    const char* kind = nullptr;  // "bp" or "br"; null for a message that is no button's
+    int button = 0;
+};
+
+ButtonEvent button_event(WPARAM message, const MSLLHOOKSTRUCT& mouse) {
+    switch (message) {
+        case WM_LBUTTONDOWN:
+            return {"bp", 1};
+        case WM_LBUTTONUP:
+            return {"br", 1};
+        case WM_MBUTTONDOWN:
+            return {"bp", 2};
+        case WM_MBUTTONUP:
+            return {"br", 2};
+        case WM_RBUTTONDOWN:
+            return {"bp", 3};
+        case WM_RBUTTONUP:
+            return {"br", 3};
+        case WM_XBUTTONDOWN:
+        case WM_XBUTTONUP:
+            return {message == WM_XBUTTONDOWN ? "bp" : "br", HIWORD(mouse.mouseData) == XBUTTON1 ? 8 : 9};
+        default:
+            return {};  // motion and the wheel are not the benchmark's business
+    }
+}
+
 LRESULT CALLBACK mouse_hook(int code, WPARAM message, LPARAM data) {
     const long long now = stamp_ns();
     if (code == HC_ACTION) {
-        const auto* mouse = reinterpret_cast<const MSLLHOOKSTRUCT*>(data);
-        const char* kind = nullptr;
-        int button = 0;
-        switch (message) {
-            case WM_LBUTTONDOWN: kind = "bp"; button = 1; break;
-            case WM_LBUTTONUP: kind = "br"; button = 1; break;
-            case WM_MBUTTONDOWN: kind = "bp"; button = 2; break;
-            case WM_MBUTTONUP: kind = "br"; button = 2; break;
-            case WM_RBUTTONDOWN: kind = "bp"; button = 3; break;
-            case WM_RBUTTONUP: kind = "br"; button = 3; break;
-            case WM_XBUTTONDOWN:
-            case WM_XBUTTONUP:
-                kind = message == WM_XBUTTONDOWN ? "bp" : "br";
-                button = HIWORD(mouse->mouseData) == XBUTTON1 ? 8 : 9;
-                break;
-            default:
-                break;  // motion and the wheel are not the benchmark's business
-        }
-        if (kind) std::fprintf(out, "%lld %s %d\n", now, kind, button);
+        const ButtonEvent event = button_event(message, *reinterpret_cast<const MSLLHOOKSTRUCT*>(data));
+        if (event.kind) std::fprintf(out, "%lld %s %d\n", now, event.kind, event.button);
     }
     return CallNextHookEx(nullptr, code, message, data);
 }
@@ -102,7 +113,7 @@ int main(int argc, char**) {
     }
     LARGE_INTEGER frequency;
     QueryPerformanceFrequency(&frequency);
-    ns_per_tick = 1e9 / static_cast<double>(frequency.QuadPart);
+    ticks_per_second = frequency.QuadPart;
     static char buffer[1 << 16];
     std::setvbuf(out, buffer, _IOFBF, sizeof buffer);
 
