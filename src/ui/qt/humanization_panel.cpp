@@ -1,6 +1,7 @@
 #include "ui/qt/humanization_panel.h"
 
 #include "model/settings.h"
+#include "ui/common/humanization_rows.h"
 #include "ui/common/texts.h"
 #include "ui/qt/accessible_names.h"
 #include "ui/qt/bindings.h"
@@ -14,6 +15,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+
+#include <string>
 
 namespace mivora {
 namespace {
@@ -42,32 +45,50 @@ public:
         grid_->add(value, row_, 1, place, value_margins + gap);
         ++row_;
     }
-    void entry(std::string_view label, NumberSetting& setting, const char* name, InputField input) {
-        QLineEdit* value = bound_entry(setting, name, layout::humanization_entry_chars, box_);
-        row(label, value, Place::left, horizontal(5, 5));
-        name_for_screen_readers(value, input);
-    }
-    void range(std::string_view label, NumberSetting& low, const char* low_name, InputField low_input, NumberSetting& high,
-               const char* high_name, InputField high_input, const char* frame_name) {
-        auto* frame = new QWidget(box_);
-        frame->setObjectName(QString::fromLatin1(frame_name));
-        auto* layout = new QHBoxLayout(frame);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(0);
-        QLineEdit* from = bound_entry(low, low_name, layout::humanization_range_chars, frame);
-        QLineEdit* to = bound_entry(high, high_name, layout::humanization_range_chars, frame);
-        name_for_screen_readers(from, low_input);
-        name_for_screen_readers(to, high_input);
-        layout->addWidget(from);
-        layout->addWidget(new QLabel(qt_text(texts::range_separator), frame));
-        layout->addWidget(to);
-        row(label, frame, Place::left, {});
+    // Adds the row's controls, each bound to its setting and named for screen readers.
+    void add(const humanization::Row& row, Settings& s) {
+        switch (row.kind) {
+            case humanization::RowKind::choice: {
+                QComboBox* value = bound_choice(s.*row.value.choice, object_name(row.value).c_str(), box_);
+                set_char_width(value, layout::humanization_choice_chars, false);
+                this->row(row.label, value, Place::full_width, horizontal(5, 5));
+                name_for_screen_readers(value, row.value.input);
+                break;
+            }
+            case humanization::RowKind::entry: {
+                QLineEdit* value = bound_entry(s.*row.value.number, object_name(row.value).c_str(),
+                                               layout::humanization_entry_chars, box_);
+                this->row(row.label, value, Place::left, horizontal(5, 5));
+                name_for_screen_readers(value, row.value.input);
+                break;
+            }
+            case humanization::RowKind::range: {
+                auto* frame = new QWidget(box_);
+                frame->setObjectName(qt_text(row.frame));
+                auto* layout = new QHBoxLayout(frame);
+                layout->setContentsMargins(0, 0, 0, 0);
+                layout->setSpacing(0);
+                QLineEdit* from = bound_entry(s.*row.value.number, object_name(row.value).c_str(),
+                                              layout::humanization_range_chars, frame);
+                QLineEdit* to = bound_entry(s.*row.upper.number, object_name(row.upper).c_str(),
+                                            layout::humanization_range_chars, frame);
+                name_for_screen_readers(from, row.value.input);
+                name_for_screen_readers(to, row.upper.input);
+                layout->addWidget(from);
+                layout->addWidget(new QLabel(qt_text(texts::range_separator), frame));
+                layout->addWidget(to);
+                this->row(row.label, frame, Place::left, {});
+                break;
+            }
+        }
     }
 
 private:
     QGroupBox* box_;
     WeightedGrid* grid_;
     int row_ = 0;
+
+    static std::string object_name(const humanization::Field& field) { return std::string(field.name); }
 };
 
 }  // namespace
@@ -84,30 +105,12 @@ QGroupBox* build_humanization_panel(Settings& s, QWidget* parent) {
     humanize->setFont(ui_font(layout::humanize_check_font));
     grid->add(humanize, 0, 0, Place::left, vertical(0, 10), 1, 3);
 
-    Group delays(texts::delays_title, panel);
-    QComboBox* distribution = bound_choice(s.human_dist, "human_dist", delays.box());
-    set_char_width(distribution, layout::humanization_choice_chars, false);
-    delays.row(texts::distribution_label, distribution, Place::full_width, horizontal(5, 5));
-    name_for_screen_readers(distribution, InputField::distribution);
-    delays.entry(texts::delay_mean_label, s.human_delay_mean, "human_delay_mean", InputField::delay_mean);
-    delays.entry(texts::delay_std_label, s.human_delay_std, "human_delay_std", InputField::delay_std);
-
-    Group timing(texts::timing_title, panel);
-    timing.entry(texts::dwell_label, s.dwell_variation, "dwell_variation", InputField::dwell_variation);
-    timing.entry(texts::think_mean_label, s.thinking_mean, "thinking_mean", InputField::think_mean);
-    timing.entry(texts::think_std_label, s.thinking_std, "thinking_std", InputField::think_std);
-
-    Group pauses(texts::pauses_title, panel);
-    pauses.entry(texts::longtail_chance_label, s.longtail_prob, "longtail_prob", InputField::longtail_chance);
-    pauses.range(texts::longtail_range_label, s.longtail_min, "longtail_min", InputField::longtail_from, s.longtail_max,
-                 "longtail_max", InputField::longtail_to, "range_frame");
-    pauses.entry(texts::break_chance_label, s.break_prob, "break_prob", InputField::break_chance);
-    pauses.range(texts::break_range_label, s.break_min, "break_min", InputField::break_from, s.break_max, "break_max",
-                 InputField::break_to, "break_frame");
-
     int column = 0;
-    for (const Group* group : {&delays, &timing, &pauses})
-        grid->add(group->box(), 1, column++, Place::filling, horizontal(5, 5));
+    for (const humanization::Group& rows : humanization::groups) {
+        Group group(rows.title, panel);
+        for (const humanization::Row& row : rows.rows) group.add(row, s);
+        grid->add(group.box(), 1, column++, Place::filling, horizontal(5, 5));
+    }
     return panel;
 }
 

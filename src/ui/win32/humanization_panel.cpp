@@ -1,6 +1,7 @@
 #include "ui/win32/humanization_panel.h"
 
 #include "model/options.h"
+#include "ui/common/humanization_rows.h"
 #include "ui/common/layout.h"
 #include "ui/common/texts.h"
 #include "ui/common/track_share.h"
@@ -18,6 +19,43 @@ constexpr int inner_margin = 12;
 constexpr int group_margin = 8;
 constexpr int row_gap = 6;
 
+// The control id of each input of the panel.
+struct FieldId {
+    InputField input;
+    int id;
+};
+constexpr FieldId field_ids[] = {
+    {InputField::distribution, ids::human_distribution},
+    {InputField::delay_mean, ids::human_delay_mean},
+    {InputField::delay_std, ids::human_delay_std},
+    {InputField::dwell_variation, ids::dwell_variation},
+    {InputField::think_mean, ids::thinking_mean},
+    {InputField::think_std, ids::thinking_std},
+    {InputField::longtail_chance, ids::longtail_prob},
+    {InputField::longtail_from, ids::longtail_min},
+    {InputField::longtail_to, ids::longtail_max},
+    {InputField::break_chance, ids::break_prob},
+    {InputField::break_from, ids::break_min},
+    {InputField::break_to, ids::break_max},
+};
+
+constexpr int control_id(InputField input) {
+    for (const FieldId& entry : field_ids)
+        if (entry.input == input) return entry.id;
+    return -1;
+}
+
+// Every input of the panel has an id of its own.
+constexpr bool every_field_has_an_id() {
+    for (const humanization::Group& group : humanization::groups)
+        for (const humanization::Row& row : group.rows)
+            if (control_id(row.value.input) < 0 ||
+                (row.kind == humanization::RowKind::range && control_id(row.upper.input) < 0))
+                return false;
+    return true;
+}
+static_assert(every_field_has_an_id());
+
 }  // namespace
 
 HumanizationPanel::HumanizationPanel(HWND parent, Router& router, Settings& s) {
@@ -27,53 +65,43 @@ HumanizationPanel::HumanizationPanel(HWND parent, Router& router, Settings& s) {
 
     // Each label is made right before its control, and the control is named as the label reads,
     // a range's two ends told apart.
-    const auto entry = [&](Group& group, std::string_view label, int id, InputField input, NumberSetting& setting) {
-        HWND name = make_label(parent, label);
-        HWND edit = make_edit(parent, id, "");
-        name_for_screen_readers(edit, input);
-        bind_entry(router, edit, setting);
-        group.rows.push_back({Kind::entry, name, edit});
+    const auto edit = [&](const humanization::Field& field) {
+        HWND control = make_edit(parent, control_id(field.input), "");
+        name_for_screen_readers(control, field.input);
+        bind_entry(router, control, s.*field.number);
+        return control;
     };
-    const auto range = [&](Group& group, std::string_view label, int low_id, InputField low_input, NumberSetting& low,
-                           int high_id, InputField high_input, NumberSetting& high) {
-        HWND name = make_label(parent, label);
-        HWND lower = make_edit(parent, low_id, "");
-        name_for_screen_readers(lower, low_input);
-        bind_entry(router, lower, low);
-        HWND separator = make_label(parent, texts::range_separator);
-        HWND upper = make_edit(parent, high_id, "");
-        name_for_screen_readers(upper, high_input);
-        bind_entry(router, upper, high);
-        group.rows.push_back({Kind::range, name, lower, separator, upper});
-    };
+    std::array<std::string_view, OptionNames<Distribution>::table.size()> distributions{};
+    for (std::size_t i = 0; i < distributions.size(); ++i) distributions[i] = OptionNames<Distribution>::table[i].name;
 
-    Group& delays = groups_[0];
-    delays.box = make_group(parent, -1, texts::delays_title);
-    HWND distribution_label = make_label(parent, texts::distribution_label);
-    std::array<std::string_view, OptionNames<Distribution>::table.size()> names{};
-    for (std::size_t i = 0; i < names.size(); ++i) names[i] = OptionNames<Distribution>::table[i].name;
-    HWND distribution = make_combo(parent, ids::human_distribution, names,
-                                   static_cast<int>(option_index(s.human_dist.get())), false);
-    name_for_screen_readers(distribution, InputField::distribution);
-    bind_choice(router, distribution, s.human_dist);
-    delays.rows.push_back({Kind::choice, distribution_label, distribution});
-    entry(delays, texts::delay_mean_label, ids::human_delay_mean, InputField::delay_mean, s.human_delay_mean);
-    entry(delays, texts::delay_std_label, ids::human_delay_std, InputField::delay_std, s.human_delay_std);
-
-    Group& timing = groups_[1];
-    timing.box = make_group(parent, -1, texts::timing_title);
-    entry(timing, texts::dwell_label, ids::dwell_variation, InputField::dwell_variation, s.dwell_variation);
-    entry(timing, texts::think_mean_label, ids::thinking_mean, InputField::think_mean, s.thinking_mean);
-    entry(timing, texts::think_std_label, ids::thinking_std, InputField::think_std, s.thinking_std);
-
-    Group& pauses = groups_[2];
-    pauses.box = make_group(parent, -1, texts::pauses_title);
-    entry(pauses, texts::longtail_chance_label, ids::longtail_prob, InputField::longtail_chance, s.longtail_prob);
-    range(pauses, texts::longtail_range_label, ids::longtail_min, InputField::longtail_from, s.longtail_min,
-          ids::longtail_max, InputField::longtail_to, s.longtail_max);
-    entry(pauses, texts::break_chance_label, ids::break_prob, InputField::break_chance, s.break_prob);
-    range(pauses, texts::break_range_label, ids::break_min, InputField::break_from, s.break_min, ids::break_max,
-          InputField::break_to, s.break_max);
+    for (std::size_t g = 0; g < groups_.size(); ++g) {
+        Group& group = groups_[g];
+        group.box = make_group(parent, -1, humanization::groups[g].title);
+        for (const humanization::Row& row : humanization::groups[g].rows) {
+            HWND label = make_label(parent, row.label);
+            switch (row.kind) {
+                case humanization::RowKind::choice: {
+                    DistributionSetting& setting = s.*row.value.choice;
+                    HWND choice = make_combo(parent, control_id(row.value.input), distributions,
+                                             static_cast<int>(option_index(setting.get())), false);
+                    name_for_screen_readers(choice, row.value.input);
+                    bind_choice(router, choice, setting);
+                    group.rows.push_back({Kind::choice, label, choice});
+                    break;
+                }
+                case humanization::RowKind::entry:
+                    group.rows.push_back({Kind::entry, label, edit(row.value)});
+                    break;
+                case humanization::RowKind::range: {
+                    HWND lower = edit(row.value);
+                    HWND separator = make_label(parent, texts::range_separator);
+                    HWND upper = edit(row.upper);
+                    group.rows.push_back({Kind::range, label, lower, separator, upper});
+                    break;
+                }
+            }
+        }
+    }
 }
 
 void HumanizationPanel::set_fonts(const WindowFonts& fonts) {
