@@ -49,6 +49,10 @@ BENCH_PACKAGES=(python3-pynput python3-matplotlib libwayland-dev wayland-protoco
 WAYLAND_TEST_PACKAGES=(mutter xwayland xdg-desktop-portal xdg-desktop-portal-gnome wev at-spi2-core
                        python3-pyatspi python3-gi gir1.2-glib-2.0 dbus-daemon dbus-bin fuse3 coreutils python3)
 
+# What the KDE Plasma step needs on top: KWin's Wayland compositor (with its virtual output), KDE's
+# portal backend, and Qt 5's Wayland platform, on which that backend runs.
+KDE_TEST_PACKAGES=(kwin-wayland xdg-desktop-portal-kde qtwayland5)
+
 # The clang of the sanitizer and fuzz builds, as its version N (clang++-N): the newest installed,
 # otherwise the one Debian's clang package stands for, so that no version is written into a script
 # that outlives the release it was written on. Prints nothing when there is neither.

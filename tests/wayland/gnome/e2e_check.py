@@ -1,9 +1,10 @@
 #!/usr/bin/python3
-"""Input through the desktop portal, end to end, in a headless GNOME session (gnome_session.py): a
-key and a click sent through the RemoteDesktop portal reach a native Wayland client (wev) with their
-holds, and what a client holds is released when that client is killed (SIGKILL during a long hold).
+"""Input through the desktop portal, end to end, in a headless GNOME session (gnome_session.py) or
+KDE Plasma session (../kde/kde_session.py): a key and a click sent through the RemoteDesktop portal
+reach a native Wayland client (wev) with their holds, and what a client holds is released when that
+client is killed (SIGKILL during a long hold).
 
-    e2e_check.py --work DIR [--mivora PATH]
+    e2e_check.py --work DIR [--desktop gnome|kde] [--mivora PATH]
 
 Mivora's own part (mivora_check.py) runs when --mivora is given.
 """
@@ -23,6 +24,11 @@ sys.path.insert(0, HERE)
 
 import wev_log  # noqa: E402
 from gnome_session import BringUpError, GnomeSession  # noqa: E402
+
+sys.path.insert(0, os.path.join(HERE, "..", "kde"))
+from kde_session import KdeSession  # noqa: E402
+
+SESSIONS = {"gnome": GnomeSession, "kde": KdeSession}
 from wev_log import Wev  # noqa: E402
 
 KEY_A, KEY_S, KEY_LEFTSHIFT = 30, 31, 42
@@ -118,15 +124,15 @@ def open_wev(keeper, wev):
 
 def check_key_and_click(keeper, wev):
     """A key held 0.3 s and a click held 0.1 s (each timed by the client, from its press) reach wev in
-    order, held at least that long. The compositor stamps events in whole milliseconds, hence 1 ms less;
-    the upper bound only catches a release that never came in time, on however slow a machine."""
+    order, held that long (less wev_log.HOLD_SLACK_MS, for the hops after the portal); the upper bound
+    only catches a release that never came in time, on however slow a machine."""
     keeper.send(f"hold key {KEY_A} 0.3", f"hold button {BTN_LEFT} 0.1")
     events = wev.wait("the key's and the click's releases",
                       lambda ev: wev_log.holds(ev, "key", KEY_A) and wev_log.holds(ev, "button", BTN_LEFT))
     (key_at, key_hold), = wev_log.holds(events, "key", KEY_A)
     (button_at, button_hold), = wev_log.holds(events, "button", BTN_LEFT)
-    check(299 <= key_hold <= 2300, f"the key arrived held {key_hold} ms (0.3 s sent)")
-    check(99 <= button_hold <= 2100, f"the click arrived held {button_hold} ms (0.1 s sent)")
+    check(300 - wev_log.HOLD_SLACK_MS <= key_hold <= 2300, f"the key arrived held {key_hold} ms (0.3 s sent)")
+    check(100 - wev_log.HOLD_SLACK_MS <= button_hold <= 2100, f"the click arrived held {button_hold} ms (0.1 s sent)")
     check(key_at < button_at, "the key arrived before the click")
 
 
@@ -145,14 +151,32 @@ def check_kill_releases(session, wev, victim, case):
     except TimeoutError as e:
         check(False, f"{case}: SIGKILL during a hold leaves nothing down ({e})")
     releases = [e.t for e in events[before:] if e.kind in ("key", "button") and e.state == 0]
-    late = max(releases) - killed_at
-    check(True, f"{case}: SIGKILL during a hold leaves nothing down (released {late:.0f} ms after the kill)")
+    check(True, f"{case}: SIGKILL during a hold leaves nothing down{session.since(killed_at, max(releases))}")
+
+
+def report_kill_keeps_held(wev, victim, other):
+    """For a desktop that keeps down what a killed client's session held (KDE Plasma 5.27): says so,
+    and checks that a release sent through another session lets the key go."""
+    before = len(wev.events())
+    victim.send(f"key {KEY_S} 1")
+    wev.wait("the held key", lambda ev: wev_log.is_down(ev[before:], "key", KEY_S))
+    victim.kill()
+    try:
+        wev.wait("the release of what the killed client held",
+                 lambda ev: not wev_log.is_down(ev[before:], "key", KEY_S), 3)
+        print("note    a killed client's key was released after all", flush=True)
+    except TimeoutError:
+        print("known   a killed client's key stays down 3 s after the kill (docs/RELIABILITY.md)", flush=True)
+    other.send(f"key {KEY_S} 0")
+    wev.wait("the key let go by another session's release",
+             lambda ev: not wev_log.is_down(ev[before:], "key", KEY_S), 15)
+    check(True, "a release sent through another portal session lets go of what a killed client held")
 
 
 def run(args):
-    with GnomeSession(args.work) as session:
-        print(f"headless GNOME session: mutter on {session.WAYLAND_DISPLAY}, XWayland on {session.x_display}, "
-              "portal and GNOME's backend up", flush=True)
+    with SESSIONS[args.desktop](args.work) as session:
+        print(f"headless {session.NAME} session: Wayland display {session.WAYLAND_DISPLAY}, XWayland on "
+              f"{session.x_display}, the portal and its backend up", flush=True)
         wev = LazyWev(session.env, os.path.join(args.work, "wev.out"))
         clients, wevs = [], [wev]
         try:
@@ -166,7 +190,10 @@ def run(args):
             victim = PortalClient(session, "the client to kill")
             clients.append(victim)
             refocus(keeper, wev)
-            check_kill_releases(session, wev, victim, "with another portal session open")
+            if session.releases_what_killed_clients_held:
+                check_kill_releases(session, wev, victim, "with another portal session open")
+            else:
+                report_kill_keeps_held(wev, victim, keeper)
 
             if args.mivora:
                 # pyatspi finds the accessibility bus through the session's environment.
@@ -180,7 +207,8 @@ def run(args):
                     return wevs[-1]
                 wev = mivora_check.run(session, keeper, args, check, fresh_wev)
 
-            check_kill_releases(session, wev, keeper, "as the only portal session")
+            if session.releases_what_killed_clients_held:
+                check_kill_releases(session, wev, keeper, "as the only portal session")
         finally:
             for client in clients:
                 client.close()
@@ -206,6 +234,7 @@ class LazyWev(Wev):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--work", required=True)
+    parser.add_argument("--desktop", choices=sorted(SESSIONS), default="gnome")
     parser.add_argument("--mivora")
     args = parser.parse_args()
     # Stopped from outside (a timeout), the session is still taken down on the way out.

@@ -47,6 +47,11 @@ def wait_until(what, test, timeout, interval=0.05, alive=None):
 
 class GnomeSession:
     WAYLAND_DISPLAY = "mivora-gnome-0"
+    NAME = "GNOME"
+    # Whether the desktop's portal offers global shortcuts (GNOME has them from 48; Debian 12 has 43).
+    global_shortcuts = False
+    # Whether the compositor lets go of what a portal session held when its client is killed.
+    releases_what_killed_clients_held = True
 
     def __init__(self, work_dir):
         self.work = work_dir
@@ -135,15 +140,7 @@ class GnomeSession:
         self.env = base
 
         # 1. The session bus.
-        read_fd, write_fd = os.pipe()
-        self.start("dbus-daemon", ["dbus-daemon", "--session", "--nofork", "--nopidfile",
-                                         f"--print-address={write_fd}"], pass_fds=(write_fd,))
-        os.close(write_fd)
-        with os.fdopen(read_fd) as f:
-            address = f.readline().strip()
-        if not address:
-            raise BringUpError("the session bus did not start:\n" + _tail(self.log_path("dbus-daemon")))
-        self.env["DBUS_SESSION_BUS_ADDRESS"] = address
+        self.start_session_bus()
 
         # 2. The compositor, with XWayland for X11 clients.
         mutter = self.start("mutter", ["mutter", "--headless", "--wayland", "--virtual-monitor", "1280x800",
@@ -173,6 +170,27 @@ class GnomeSession:
         self.wait_for_name("org.freedesktop.impl.portal.desktop.gnome", 30, "xdg-desktop-portal-gnome")
         self.start("xdg-desktop-portal", ["/usr/libexec/xdg-desktop-portal"])
         self.wait_for_name("org.freedesktop.portal.Desktop", 30, "xdg-desktop-portal")
+
+    def start_session_bus(self):
+        """A private session bus; its address goes into the session's environment."""
+        read_fd, write_fd = os.pipe()
+        self.start("dbus-daemon", ["dbus-daemon", "--session", "--nofork", "--nopidfile",
+                                   f"--print-address={write_fd}"], pass_fds=(write_fd,))
+        os.close(write_fd)
+        with os.fdopen(read_fd) as f:
+            address = f.readline().strip()
+        if not address:
+            raise BringUpError("the session bus did not start:\n" + self.tail("dbus-daemon"))
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = address
+
+    def since(self, earlier_ms, compositor_ms):
+        """" (released N ms after ...)" for a compositor event time after a moment of CLOCK_MONOTONIC,
+        in milliseconds; mutter stamps its events on that clock."""
+        return f" (released {compositor_ms - earlier_ms:.0f} ms after the kill)"
+
+    def tail(self, process):
+        """The end of a process's log."""
+        return _tail(self.log_path(process))
 
     def wait_for_name(self, name, timeout, process):
         proc = dict(self.procs)[process]

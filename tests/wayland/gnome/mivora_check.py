@@ -17,7 +17,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "accessibility"))
 
 import wev_log  # noqa: E402
 
-KEY_SPACE = 57
+KEY_SPACE, KEY_F12 = 57, 88
 
 
 class Mivora:
@@ -89,9 +89,10 @@ def run(session, keeper, args, check, fresh_wev):
         mivora.press("Disable (F12)")
         mivora.run_state("STOPPED")
         held = [h for _, h in wev_log.holds(events[before:], "key", KEY_SPACE)]
-        # Never shorter than set (1 ms for the compositor's whole milliseconds); the upper bound only
-        # catches a release that did not come in time, on however slow a machine.
-        check(all(99 <= h <= 2100 for h in held[:3]), f"Mivora's space reached wev held {held[:3]} ms (0.10 s set)")
+        # As long as set, less the slack of the hops after the portal (wev_log.HOLD_SLACK_MS); the upper
+        # bound only catches a release that did not come in time, on however slow a machine.
+        check(all(100 - wev_log.HOLD_SLACK_MS <= h <= 2100 for h in held[:3]),
+              f"Mivora's space reached wev held {held[:3]} ms (0.10 s set)")
         events = wev.wait("space up after the stop", lambda ev: not wev_log.is_down(ev, "key", KEY_SPACE), 10)
         check(True, "the stop left space up")
 
@@ -124,7 +125,18 @@ def run(session, keeper, args, check, fresh_wev):
         mivora.run_state("STOPPED")
         check(True, "mivora --toggle started and stopped a run")
 
-        # 4. SIGKILL during a hold: space held 60 s.
+        # 3b. F12, where the desktop's portal binds it as a global shortcut: pressed as a keyboard
+        #     would press it, through the test's own portal session, with wev's window in front.
+        if session.global_shortcuts:
+            for state in ("RUNNING", "STOPPED"):
+                keeper.send(f"key {KEY_F12} 1", f"key {KEY_F12} 0")
+                mivora.run_state(state)
+            check(True, "F12, the desktop's global shortcut, started and stopped a run")
+
+        # 4. SIGKILL during a hold: space held 60 s. (Not where the desktop keeps down what a killed
+        #    client held: docs/RELIABILITY.md.)
+        if not session.releases_what_killed_clients_held:
+            return wev
         mivora.press("Clear")
         mivora.set_text("Key hold (s):", "60")
         mivora.press("Add Key")
@@ -140,8 +152,7 @@ def run(session, keeper, args, check, fresh_wev):
         except TimeoutError as e:
             check(False, f"SIGKILL of Mivora during a 60 s hold leaves nothing down ({e})")
         release = [e.t for e in events[before:] if e.kind == "key" and e.code == KEY_SPACE and e.state == 0][-1]
-        check(True, f"SIGKILL of Mivora during a 60 s hold leaves nothing down "
-                    f"(released {release - killed_at:.0f} ms after the kill)")
+        check(True, f"SIGKILL of Mivora during a 60 s hold leaves nothing down{session.since(killed_at, release)}")
     finally:
         mivora.close()
     return wev
