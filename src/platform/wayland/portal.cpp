@@ -84,6 +84,12 @@ void PortalBus::invoke(std::function<void()> work) {
         copy, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
 }
 
+int PortalBus::socket_fd() const {
+    GIOStream* stream = g_dbus_connection_get_stream(connection_);
+    if (!G_IS_SOCKET_CONNECTION(stream)) return -1;
+    return g_socket_get_fd(g_socket_connection_get_socket(G_SOCKET_CONNECTION(stream)));
+}
+
 std::string PortalBus::sender_path_part() const {
     std::string name = g_dbus_connection_get_unique_name(connection_);
     if (!name.empty() && name[0] == ':') name.erase(0, 1);

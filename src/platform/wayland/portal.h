@@ -35,6 +35,8 @@ public:
     void invoke(std::function<void()> work);
     // The connection's unique name as a portal spells it in object paths (":1.42" gives "1_42").
     std::string sender_path_part() const;
+    // The connection's socket, or -1 when it has none (a bus reached otherwise).
+    int socket_fd() const;
 
 private:
     GMainContext* context_ = nullptr;

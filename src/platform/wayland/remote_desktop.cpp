@@ -199,15 +199,26 @@ void RemoteDesktop::start() {
                 return set_state(State::refused, "Wayland session: the desktop allowed no keyboard and pointer to "
                                                  "Mivora. " + through_xwayland);
             }
+            std::string handle;
             {
                 std::lock_guard lock(mutex_);
                 handle_ = std::exchange(pending_handle_, {});
+                handle = handle_;
                 granted_ = ++sessions_;
             }
             asking_ = false;
+            {
+                std::lock_guard lock(listener_mutex_);
+                if (hand_over_) hand_over_(bus_->socket_fd(), handle);
+            }
             set_state(State::granted, "Wayland session: keys, clicks and pointer moves reach every window through "
                                       "the desktop's remote desktop portal.");
         });
+}
+
+void RemoteDesktop::on_session(std::function<void(int, const std::string&)> hand_over) {
+    std::lock_guard lock(listener_mutex_);
+    hand_over_ = std::move(hand_over);
 }
 
 void RemoteDesktop::subscribe_closed() {
@@ -323,6 +334,24 @@ bool RemoteDesktop::notify_button(std::uint64_t session, std::uint32_t evdev_but
 
 bool RemoteDesktop::notify_motion(std::uint64_t session, double dx, double dy) {
     return send(session, "NotifyPointerMotion", g_variant_new("(a{sv}dd)", nullptr, dx, dy), Answer::not_awaited);
+}
+
+std::string portal_release_message(const std::string& session_handle, PortalRelease what, std::uint32_t code,
+                                   std::uint32_t serial) {
+    const char* method = what == PortalRelease::key_code     ? "NotifyKeyboardKeycode"
+                         : what == PortalRelease::key_symbol ? "NotifyKeyboardKeysym"
+                                                             : "NotifyPointerButton";
+    GDBusMessage* message = g_dbus_message_new_method_call(portal_name, portal_path, remote_desktop_interface, method);
+    g_dbus_message_set_body(
+        message, g_variant_new("(oa{sv}iu)", session_handle.c_str(), nullptr, static_cast<gint32>(code), 0u));
+    g_dbus_message_set_flags(message, G_DBUS_MESSAGE_FLAGS_NO_REPLY_EXPECTED);
+    g_dbus_message_set_serial(message, serial);
+    gsize size = 0;
+    guchar* blob = g_dbus_message_to_blob(message, &size, G_DBUS_CAPABILITY_FLAGS_NONE, nullptr);
+    g_object_unref(message);
+    std::string bytes(reinterpret_cast<const char*>(blob), blob ? size : 0);
+    g_free(blob);
+    return bytes;
 }
 
 }  // namespace mivora::wayland

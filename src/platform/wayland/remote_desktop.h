@@ -26,6 +26,16 @@ struct PortalOffer {
 // started for it). `bus` null: there is no session bus.
 PortalOffer probe_remote_desktop(PortalBus* bus);
 
+// What a release sent for a session that Mivora no longer runs lets go of.
+enum class PortalRelease { key_code, key_symbol, button };
+
+// The D-Bus message that asks the portal to release `code` (an evdev key code, a key symbol, or an
+// evdev button) in the session `session_handle`, with no reply wanted, whole as it goes on the wire.
+// The guardian writes it on Mivora's own bus connection once Mivora has gone: the portal takes input
+// for a session only from the connection that made it.
+std::string portal_release_message(const std::string& session_handle, PortalRelease what, std::uint32_t code,
+                                   std::uint32_t serial);
+
 // A remote-desktop session with the portal: keyboard and pointer, without a screen cast (so motion
 // is relative only). ask() runs the conversation (CreateSession, SelectDevices, Start, whose dialog
 // is the desktop's) on the bus's thread; once granted, the notify_* calls send events from any
@@ -46,6 +56,12 @@ public:
 
     void on_change(std::function<void(State, const std::string&)> listener) override;
     void ask() override;
+
+    // Called on the bus's thread each time a session is granted, with the bus connection's socket and
+    // the session's handle: what the guardian needs to release, through this very connection (so
+    // that it reaches this session), what Mivora still holds when it ends without releasing it. Set
+    // it before ask().
+    void on_session(std::function<void(int bus_socket, const std::string& handle)> hand_over);
 
     // The session that is granted now, numbered from 1 in the order they were granted; nothing when
     // none is. Something pressed in one session is released only in that session.
@@ -76,6 +92,7 @@ private:
 
     std::mutex listener_mutex_;
     std::function<void(State, const std::string&)> listener_;
+    std::function<void(int, const std::string&)> hand_over_;
 
     // The session's handle and number, under mutex_: read by the senders, written on the bus's thread.
     mutable std::mutex mutex_;

@@ -81,6 +81,7 @@ std::shared_ptr<Guardian> Guardian::none() {
 
 Guardian::~Guardian() {
     bool exiting = false;
+    std::lock_guard lock(link_mutex_);
     if (link_ >= 0) {
         // The guardian reads the end of the link as "Mivora is done", releases anything still
         // marked down (nothing, after a clean shut-down) and exits, which closes its end.
@@ -141,7 +142,29 @@ void Guardian::released(MouseButton button) noexcept {
     state_->buttons[x_button(button)].store(0, std::memory_order_release);
 }
 
+void Guardian::watch_portal_session(int bus_socket, const std::string& handle) {
+    std::lock_guard lock(link_mutex_);
+    if (link_ < 0 || !on_watch_ || bus_socket < 0) return;
+    // One line, "P" and the handle; the socket rides with its first byte.
+    std::string line = "P" + handle + "\n";
+    iovec bytes{line.data(), line.size()};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+    msghdr message{};
+    message.msg_iov = &bytes;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    cmsghdr* passed = CMSG_FIRSTHDR(&message);
+    passed->cmsg_level = SOL_SOCKET;
+    passed->cmsg_type = SCM_RIGHTS;
+    passed->cmsg_len = CMSG_LEN(sizeof(int));
+    std::memcpy(CMSG_DATA(passed), &bus_socket, sizeof(int));
+    while (::sendmsg(link_, &message, MSG_NOSIGNAL) < 0 && errno == EINTR) {
+    }
+}
+
 std::string Guardian::wait_until_on_watch(std::chrono::milliseconds timeout) {
+    std::lock_guard lock(link_mutex_);
     if (pid_ < 0 || !problem_.empty()) return problem_;
     if (on_watch_) return {};
     const auto deadline = std::chrono::steady_clock::now() + timeout;

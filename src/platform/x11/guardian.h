@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstddef>
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace mivora::x11 {
@@ -49,6 +50,11 @@ public:
     void released(Key key) noexcept override;
     void pressing(MouseButton button) noexcept override;
     void released(MouseButton button) noexcept override;
+    // In a Wayland session, once the desktop's portal has granted a remote desktop session: hands
+    // the guardian a copy of Mivora's bus connection's socket and the session's handle, so that
+    // what Mivora holds through the portal is released too, through that very connection, which the
+    // copy keeps open after Mivora has gone. A later session replaces an earlier one. Any thread.
+    void watch_portal_session(int bus_socket, const std::string& handle);
     // Before a key code is given a lent symbol, and after it is back to none.
     void lending(KeyCode code) noexcept { state_->lent[code].store(1, std::memory_order_release); }
     void restored(KeyCode code) noexcept { state_->lent[code].store(0, std::memory_order_release); }
@@ -62,6 +68,7 @@ private:
     std::atomic<std::size_t> keys_used_{0};
     bool shared_ = false;  // state_ is the mapping shared with the guardian, else a private copy
     pid_t pid_ = -1;
+    std::mutex link_mutex_;  // guards link_ once a portal session may be handed over from the bus's thread
     int link_ = -1;
     bool on_watch_ = false;
     std::string problem_;

@@ -1,8 +1,10 @@
 #include "platform/x11/guardian_process.h"
 
+#include "platform/input.h"
+#include "platform/wayland/input.h"
+#include "platform/wayland/remote_desktop.h"
 #include "platform/x11/keyboard_map.h"
 #include "platform/x11/keysyms.h"
-#include "platform/input.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -10,12 +12,16 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <ctime>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace mivora::x11 {
@@ -69,9 +75,51 @@ void keep_only_the_link(int link) {
     }
 }
 
+// Mivora's remote desktop session with the desktop's portal, once Mivora has handed it over: a copy
+// of its bus connection's socket, and the session's handle.
+struct PortalSession {
+    int socket = -1;
+    std::string handle;
+    std::string line;  // what has come of the next line on the link
+
+    // Takes what came on the link: lines "P<handle>", each with a socket riding on its first byte.
+    void take(std::string_view bytes, int passed) {
+        if (passed >= 0) {
+            if (socket >= 0) ::close(socket);
+            socket = passed;
+        }
+        for (char c : bytes) {
+            if (c != '\n') {
+                line += c;
+            } else {
+                if (line.size() > 1 && line[0] == 'P') handle = line.substr(1);
+                line.clear();
+            }
+        }
+    }
+};
+
+// Reads what is on the link, and a socket passed with it (-1 if none).
+ssize_t receive(char* buffer, std::size_t size, int& passed) {
+    iovec bytes{buffer, size};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))];
+    msghdr message{};
+    message.msg_iov = &bytes;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    passed = -1;
+    const ssize_t got = ::recvmsg(link_fd, &message, MSG_CMSG_CLOEXEC);
+    for (cmsghdr* c = got >= 0 ? CMSG_FIRSTHDR(&message) : nullptr; c != nullptr; c = CMSG_NXTHDR(&message, c)) {
+        if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_RIGHTS) std::memcpy(&passed, CMSG_DATA(c), sizeof(int));
+    }
+    return got;
+}
+
 // Waits until Mivora's end of the link closes, draining whatever the server sends meanwhile (every
-// client gets MappingNotify) so that a broken connection is noticed at once.
-void watch(::Display* display) {
+// client gets MappingNotify) so that a broken connection is noticed at once, and taking the portal
+// session Mivora hands over.
+void watch(::Display* display, PortalSession& portal) {
     for (;;) {
         pollfd fds[2] = {{link_fd, POLLIN, 0}, {ConnectionNumber(display), POLLIN, 0}};
         if (::poll(fds, 2, -1) < 0) {
@@ -85,8 +133,10 @@ void watch(::Display* display) {
             }
         }
         if (fds[0].revents != 0) {
-            char buffer[64];
-            const ssize_t got = ::read(link_fd, buffer, sizeof buffer);
+            char buffer[512];
+            int passed = -1;
+            const ssize_t got = receive(buffer, sizeof buffer, passed);
+            if (got > 0 || passed >= 0) portal.take({buffer, got > 0 ? static_cast<std::size_t>(got) : 0}, passed);
             if (got == 0 || (got < 0 && errno != EINTR && errno != EAGAIN)) return;
         }
     }
@@ -129,6 +179,57 @@ void release_keys(::Display* display, const GuardedState& state) {
     } catch (const InputError&) {
         // No map to read: nothing can be found to release.
     }
+}
+
+// Asks the portal to release, in Mivora's session, what `state` says is down: keys by their evdev
+// codes on the keyboard as it is (X key codes less 8; by their key symbols where the keyboard has
+// none, as Mivora sent them then), and buttons. The messages go out on Mivora's own bus
+// connection, the only one the portal takes input for that session from; then the copy of it is
+// closed, which ends the session.
+void release_through_portal(::Display* display, const GuardedState& state, const PortalSession& portal) {
+    if (portal.socket < 0) return;
+    if (!portal.handle.empty()) {
+        constexpr unsigned evdev_offset = 8;
+        std::uint32_t serial = 1u << 30;  // far from the serials Mivora's own messages had reached
+        std::string messages;
+        const auto release = [&](wayland::PortalRelease what, std::uint32_t code) {
+            messages += wayland::portal_release_message(portal.handle, what, code, ++serial);
+        };
+        std::optional<KeyboardMap> map;
+        try {
+            map.emplace(display);
+        } catch (const InputError&) {
+            // No map to read: keys go by their symbols.
+        }
+        for (const auto& slot : state.keys) {
+            const std::uint32_t word = slot.load(std::memory_order_acquire);
+            if (word == 0) continue;
+            const Key key = key_of_word(word);
+            bool by_code = false;
+            if (map) {
+                for (KeyCode code : codes_of(*map, key)) {
+                    if (code < evdev_offset) continue;
+                    release(wayland::PortalRelease::key_code, code - evdev_offset);
+                    by_code = true;
+                }
+            }
+            const KeySym sym =
+                key.is_named() ? named_key_keysym(key.named_key()) : character_keysym(key.character_value());
+            if (!by_code && sym != NoSymbol)
+                release(wayland::PortalRelease::key_symbol, static_cast<std::uint32_t>(sym));
+        }
+        for (MouseButton button : {MouseButton::left, MouseButton::right, MouseButton::middle}) {
+            if (state.buttons[x_button(button)].load(std::memory_order_acquire) != 0)
+                release(wayland::PortalRelease::button, wayland::evdev_button(button));
+        }
+        for (std::size_t sent = 0; sent < messages.size();) {
+            const ssize_t wrote = ::send(portal.socket, messages.data() + sent, messages.size() - sent, MSG_NOSIGNAL);
+            if (wrote < 0 && errno == EINTR) continue;
+            if (wrote <= 0) break;
+            sent += static_cast<std::size_t>(wrote);
+        }
+    }
+    ::close(portal.socket);
 }
 
 void release_everything(::Display* display, const GuardedState& state) {
@@ -174,8 +275,10 @@ void run_guardian(int link, const GuardedState& state, const std::string& displa
         ::_exit(1);
     }
     say("W");
-    watch(display);
+    PortalSession portal;
+    watch(display, portal);
     release_everything(display, state);
+    release_through_portal(display, state, portal);
     ::_exit(0);
 }
 

@@ -68,6 +68,11 @@ Platform make_platform(Diagnostics& diagnostics) {
         } else {
             diagnostics.warn(x11::f12_notice(std::nullopt));
             auto portal = std::make_shared<wayland::RemoteDesktop>(std::move(bus), offer.version, diagnostics);
+            // Some desktops (KDE Plasma 5.27) keep down what a session held when its client is
+            // killed: the guardian keeps a copy of the connection and releases through it.
+            portal->on_session([guardian](int bus_socket, const std::string& handle) {
+                guardian->watch_portal_session(bus_socket, handle);
+            });
             keyboard = std::make_unique<wayland::PortalKeyboard>(
                 std::move(keyboard), portal, [session](Key key) { return x11::key_route(*session, key); });
             mouse = std::make_unique<wayland::PortalMouse>(std::move(mouse), portal);

@@ -10,8 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 namespace mivora::wayland::testing {
 namespace {
@@ -297,6 +301,47 @@ TEST(PortalAnswer, a_session_the_user_ends_stops_the_run_and_input_goes_back_to_
     ASSERT_TRUE(p.status_line_has("remote desktop portal"));
     const auto again = desktop.calls();
     EXPECT_EQ(std::count_if(again.begin(), again.end(), [](const auto& c) { return c.method == "Start"; }), 2);
+}
+
+// What the guardian does once Mivora is gone: its own copy of Mivora's bus connection's socket,
+// handed over when the session was granted, carries releases written whole onto it, and the portal
+// takes them as Mivora's, for Mivora's session.
+TEST(PortalGuardian, releases_written_on_the_handed_over_connection_reach_the_session) {
+    MIVORA_REQUIRE_FAKE_DESKTOP();
+    FakeDesktop desktop(FakeDesktop::Portal::with_remote_desktop, "grant");
+    PortalApp p;
+    std::mutex mutex;
+    int socket = -1;
+    std::string handle;
+    p.portal->on_session([&](int bus_socket, const std::string& session_handle) {
+        std::lock_guard lock(mutex);
+        socket = ::dup(bus_socket);
+        handle = session_handle;
+    });
+    p.app->ask_desktop_permission();
+    ASSERT_TRUE(p.status_line_has("remote desktop portal")) << p.problems.status_text();
+    std::lock_guard lock(mutex);
+    ASSERT_GE(socket, 0) << "no socket handed over";
+    ASSERT_FALSE(handle.empty());
+
+    std::string messages;
+    std::uint32_t serial = 1u << 30;
+    for (const auto& [what, code] :
+         {std::pair{PortalRelease::key_code, 30u}, {PortalRelease::key_symbol, 0x20acu}, {PortalRelease::button, 272u}})
+        messages += portal_release_message(handle, what, code, ++serial);
+    ASSERT_EQ(::send(socket, messages.data(), messages.size(), MSG_NOSIGNAL), static_cast<ssize_t>(messages.size()));
+    ::close(socket);
+
+    const auto calls = desktop.wait_for_calls([](const auto& all) {
+        return std::count_if(all.begin(), all.end(), [](const auto& c) { return c.method.rfind("Notify", 0) == 0; }) >=
+               3;
+    });
+    std::vector<std::string> sent;
+    for (const auto& c : calls) {
+        if (c.method.rfind("Notify", 0) == 0) sent.push_back(c.method + " " + c.args[0] + " " + c.args[1]);
+    }
+    EXPECT_EQ(sent, (std::vector<std::string>{"NotifyKeyboardKeycode 30 0", "NotifyKeyboardKeysym 8364 0",
+                                              "NotifyPointerButton 272 0"}));
 }
 
 }  // namespace

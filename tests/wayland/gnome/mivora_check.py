@@ -133,10 +133,8 @@ def run(session, keeper, args, check, fresh_wev):
                 mivora.run_state(state)
             check(True, "F12, the desktop's global shortcut, started and stopped a run")
 
-        # 4. SIGKILL during a hold: space held 60 s. (Not where the desktop keeps down what a killed
-        #    client held: docs/RELIABILITY.md.)
-        if not session.releases_what_killed_clients_held:
-            return wev
+        # 4. SIGKILL during a hold: space held 60 s. Where the desktop keeps down what a killed
+        #    client held (KDE Plasma 5.27), Mivora's guardian releases it through Mivora's session.
         mivora.press("Clear")
         mivora.set_text("Key hold (s):", "60")
         mivora.press("Add Key")
