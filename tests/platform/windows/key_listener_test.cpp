@@ -147,13 +147,12 @@ TEST(KeyListener, a_second_run_at_the_same_time_says_why_it_cannot_listen) {
     RunningListener running;
     ASSERT_TRUE(running.wait_until_listening());
     std::string reason;
-    auto second = std::async(std::launch::async,
-                             [&] {
-                                 running.listener.run({
-                                     .on_press = [](Key) {},
-                                     .on_failure = [&](const std::string& why) { reason = why; },
-                                 });
-                             });
+    auto second = std::async(std::launch::async, [&] {
+        running.listener.run({
+            .on_press = [](Key) {},
+            .on_failure = [&](const std::string& why) { reason = why; },
+        });
+    });
     ASSERT_EQ(second.wait_for(std::chrono::seconds(5)), std::future_status::ready);
     EXPECT_EQ(reason, "F12 is already being watched by another thread");
     EXPECT_EQ(running.failures, 0);
@@ -170,10 +169,9 @@ TEST(KeyListener, stop_before_run_makes_run_return_at_once) {
     WinKeyListener listener;
     listener.stop();
     int failures = 0;
-    auto done =
-        std::async(std::launch::async, [&] {
-            listener.run({.on_press = [](Key) {}, .on_failure = [&](const std::string&) { ++failures; }});
-        });
+    auto done = std::async(std::launch::async, [&] {
+        listener.run({.on_press = [](Key) {}, .on_failure = [&](const std::string&) { ++failures; }});
+    });
     EXPECT_EQ(done.wait_for(std::chrono::seconds(5)), std::future_status::ready);
     if (done.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
         listener.stop();

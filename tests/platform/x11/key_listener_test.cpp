@@ -212,7 +212,8 @@ TEST(KeyListener, stop_before_run_makes_run_return_at_once) {
     listener.stop();
     std::vector<std::string> failures;
     auto finished = std::async(std::launch::async, [&] {
-        listener.run({.on_press = [](Key) {}, .on_failure = [&](const std::string& reason) { failures.push_back(reason); }});
+        listener.run(
+            {.on_press = [](Key) {}, .on_failure = [&](const std::string& reason) { failures.push_back(reason); }});
     });
     ASSERT_EQ(finished.wait_for(patience), std::future_status::ready);
     EXPECT_TRUE(failures.empty()) << "a stop is no failure";
