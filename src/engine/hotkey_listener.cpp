@@ -15,15 +15,18 @@ HotkeyListener::~HotkeyListener() { stop(); }
 void HotkeyListener::start() {
     if (thread_.joinable()) return;
     thread_ = std::thread([this] {
-        listener_.run(
-            [this](Key key) {
-                if (key != Key::named(NamedKey::f12)) return;
-                if (stop_at_once_) stop_at_once_();
-                poster_.post(toggle_);
-            },
-            [this](const std::string& reason) {
-                if (unavailable_) unavailable_(reason);
-            });
+        listener_.run({
+            .on_press =
+                [this](Key key) {
+                    if (key != Key::named(NamedKey::f12)) return;
+                    if (stop_at_once_) stop_at_once_();
+                    poster_.post(toggle_);
+                },
+            .on_failure =
+                [this](const std::string& reason) {
+                    if (unavailable_) unavailable_(reason);
+                },
+        });
     });
 }
 

@@ -87,12 +87,13 @@ private:
 // A key listener that, once fired, reports F12 presses as fast as its thread can post them.
 class F12Burst final : public KeyListener {
 public:
-    void run(const std::function<void(Key)>& on_press, const std::function<void(const std::string&)>&) override {
+    void run(const Reports& reports) override {
+        if (reports.on_listening) reports.on_listening();
         std::unique_lock lock(mutex_);
         changed_.wait(lock, [this] { return stopped_ || to_fire_ > 0; });
         for (; to_fire_ > 0 && !stopped_; --to_fire_) {
             lock.unlock();
-            on_press(Key::named(NamedKey::f12));
+            reports.on_press(Key::named(NamedKey::f12));
             ++delivered_;
             lock.lock();
         }

@@ -139,24 +139,28 @@ void FakeMouse::fail_moves(std::string message) {
     move_failure_ = std::move(message);
 }
 
-void FakeKeyListener::run(const std::function<void(Key)>& on_press,
-                          const std::function<void(const std::string&)>& on_failure) {
+void FakeKeyListener::run(const Reports& reports) {
     std::unique_lock lock(mutex_);
     if (failure_) {
         const std::string reason = *failure_;
         lock.unlock();
-        if (on_failure) on_failure(reason);
+        if (reports.on_failure) reports.on_failure(reason);
         return;
     }
+    changed_.wait(lock, [this] { return stopped_ || !deferred_; });
+    if (stopped_) return;
     running_ = true;
     changed_.notify_all();
+    lock.unlock();
+    if (reports.on_listening) reports.on_listening();
+    lock.lock();
     while (true) {
         changed_.wait(lock, [this] { return stopped_ || !pending_.empty(); });
         if (stopped_) break;
         const Key key = pending_.front();
         pending_.pop_front();
         lock.unlock();
-        on_press(key);
+        reports.on_press(key);
         lock.lock();
     }
     running_ = false;
@@ -174,6 +178,19 @@ void FakeKeyListener::press(Key key) {
     {
         std::lock_guard lock(mutex_);
         pending_.push_back(key);
+    }
+    changed_.notify_all();
+}
+
+void FakeKeyListener::defer_listening() {
+    std::lock_guard lock(mutex_);
+    deferred_ = true;
+}
+
+void FakeKeyListener::listen() {
+    {
+        std::lock_guard lock(mutex_);
+        deferred_ = false;
     }
     changed_.notify_all();
 }

@@ -128,14 +128,16 @@ private:
     std::vector<Rect> monitors_;
 };
 
-// A key listener fed by the test: press() delivers a key to the running listener.
+// A key listener fed by the test: press() delivers a key to the running listener. It listens as
+// soon as run() is called, or, after defer_listening(), once listen() is called.
 class FakeKeyListener final : public KeyListener {
 public:
-    void run(const std::function<void(Key)>& on_press,
-             const std::function<void(const std::string&)>& on_failure) override;
+    void run(const Reports& reports) override;
     void stop() override;
     void press(Key key);
     bool wait_until_running(std::chrono::milliseconds timeout);
+    void defer_listening();
+    void listen();
     // Makes run() report `reason` and return, as a listener that cannot be installed does.
     void fail_with(std::string reason);
 
@@ -144,6 +146,7 @@ private:
     std::condition_variable changed_;
     std::deque<Key> pending_;
     std::optional<std::string> failure_;
+    bool deferred_ = false;
     bool running_ = false;
     bool stopped_ = false;
 };

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace mivora::bus {
 namespace {
@@ -21,12 +22,18 @@ constexpr const char* introspection = R"(
 
 // What the bus's callbacks need, alive for the whole of run().
 struct Service {
-    const std::function<void(Key)>* on_press;
+    const KeyListener::Reports* reports;
     Diagnostics* diagnostics;
     bool acquired = false;
+    bool listening = false;
 };
 
-void press_f12(const Service& service) { (*service.on_press)(Key::named(NamedKey::f12)); }
+void press_f12(const Service& service) { service.reports->on_press(Key::named(NamedKey::f12)); }
+
+void say_listening(Service& service) {
+    if (std::exchange(service.listening, true)) return;
+    if (service.reports->on_listening) service.reports->on_listening();
+}
 
 void on_method_call(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method, GVariant*,
                     GDBusMethodInvocation* invocation, gpointer data) {
@@ -41,7 +48,7 @@ const GDBusInterfaceVTable vtable = {on_method_call, nullptr, nullptr, {}};
 BusKeyListener::BusKeyListener(Diagnostics& diagnostics, Options options)
     : diagnostics_(diagnostics), options_(std::move(options)) {}
 
-void BusKeyListener::run(const std::function<void(Key)>& on_press, const std::function<void(const std::string&)>&) {
+void BusKeyListener::run(const Reports& reports) {
     GMainContext* context = g_main_context_new();
     g_main_context_push_thread_default(context);
     {
@@ -49,7 +56,7 @@ void BusKeyListener::run(const std::function<void(Key)>& on_press, const std::fu
         context_ = context;
     }
 
-    Service service{&on_press, &diagnostics_};
+    Service service{&reports, &diagnostics_};
     std::string problem;
     GDBusConnection* connection = stopping_.load() ? nullptr : connect_to_session_bus(problem);
     guint object = 0;
@@ -67,13 +74,18 @@ void BusKeyListener::run(const std::function<void(Key)>& on_press, const std::fu
         // name lost, and reports it acquired when the first Mivora lets it go.
         name = g_bus_own_name_on_connection(
             connection, app_id, G_BUS_NAME_OWNER_FLAGS_NONE,
-            [](GDBusConnection*, const gchar*, gpointer data) { static_cast<Service*>(data)->acquired = true; },
+            [](GDBusConnection*, const gchar*, gpointer data) {
+                auto* service = static_cast<Service*>(data);
+                service->acquired = true;
+                say_listening(*service);
+            },
             [](GDBusConnection*, const gchar*, gpointer data) {
                 auto* service = static_cast<Service*>(data);
                 if (service->acquired) return;
                 service->diagnostics->warn(
                     "Another Mivora is running: mivora --toggle starts and stops its runs, and this one's once it "
                     "ends");
+                say_listening(*service);
             },
             &service, nullptr);
         if (options_.desktop_shortcut) {
@@ -91,6 +103,7 @@ void BusKeyListener::run(const std::function<void(Key)>& on_press, const std::fu
         }
     } else if (!problem.empty()) {
         diagnostics_.warn("mivora --toggle cannot reach this Mivora: " + problem);
+        say_listening(service);  // as well as it ever will
     }
 
     while (!stopping_.load()) g_main_context_iteration(context, TRUE);

@@ -16,7 +16,10 @@ namespace mivora::bus {
 // queue for the name and takes it when the first one ends; until then `mivora --toggle` reaches the
 // first. Problems go to `diagnostics` (the key listener's failure callback is for F12 from the
 // keyboard); `shortcut_bound` gets the trigger the desktop bound and `shortcut_unbound` is called
-// when the desktop ends the binding, both on the listener's thread.
+// when the desktop ends the binding, both on the listener's thread. It says it listens once the bus
+// has answered for the name (Mivora's now, or a place in the queue), or once it has reported that
+// the bus cannot be reached: as well as it will ever listen. The desktop's shortcut is not waited
+// for, as binding it may wait for the user's consent.
 class BusKeyListener final : public KeyListener {
 public:
     struct Options {
@@ -26,8 +29,7 @@ public:
     };
 
     BusKeyListener(Diagnostics& diagnostics, Options options);
-    void run(const std::function<void(Key)>& on_press,
-             const std::function<void(const std::string&)>& on_failure) override;
+    void run(const Reports& reports) override;
     void stop() override;
 
 private:

@@ -98,10 +98,9 @@ std::string last_error_text() {
 
 }  // namespace
 
-void WinKeyListener::run(const std::function<void(Key)>& on_press,
-                         const std::function<void(const std::string&)>& on_failure) {
+void WinKeyListener::run(const Reports& reports) {
     const auto fail = [&](const std::string& reason) {
-        if (on_failure) on_failure(reason);
+        if (reports.on_failure) reports.on_failure(reason);
     };
     // The thread needs its message queue before stop() may post to it.
     MSG message;
@@ -114,13 +113,15 @@ void WinKeyListener::run(const std::function<void(Key)>& on_press,
     }
 
     const ThreadPriority priority(THREAD_PRIORITY_TIME_CRITICAL);
-    HookContext context{&on_press};
+    HookContext context{&reports.on_press};
     hook_context = &context;
     {
         KeyboardHook hook;
         if (!hook) {
             fail("the keyboard hook cannot be installed: " + last_error_text());
         } else {
+            // The hook is in place; the presses it sees are handled as this thread reads its queue.
+            if (reports.on_listening) reports.on_listening();
             const ThreadTimer renewal(renew_every_);
             if (renewal.id() == 0)
                 fail("the keyboard hook cannot be renewed (" + last_error_text() + "); F12 may stop working");

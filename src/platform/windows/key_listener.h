@@ -23,8 +23,7 @@ public:
     static constexpr std::chrono::milliseconds default_renewal{5000};
 
     explicit WinKeyListener(std::chrono::milliseconds renew_every = default_renewal) : renew_every_(renew_every) {}
-    void run(const std::function<void(Key)>& on_press,
-             const std::function<void(const std::string&)>& on_failure) override;
+    void run(const Reports& reports) override;
     void stop() override;
 
     // How often the hook has been installed afresh.

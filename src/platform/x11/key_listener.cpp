@@ -103,10 +103,9 @@ void X11KeyListener::stop() {
     [[maybe_unused]] const auto written = write(wake_fd_, &one, sizeof one);
 }
 
-void X11KeyListener::run(const std::function<void(Key)>& on_press,
-                         const std::function<void(const std::string&)>& on_failure) {
+void X11KeyListener::run(const Reports& reports) {
     const auto fail = [&](const std::string& reason) {
-        if (on_failure) on_failure(reason);
+        if (reports.on_failure) reports.on_failure(reason);
     };
     if (stopped_) return;
     if (wake_fd_ < 0) return fail("cannot make an event file to wake the listener");
@@ -122,6 +121,9 @@ void X11KeyListener::run(const std::function<void(Key)>& on_press,
     std::string problem;
     const std::optional<int> xinput = watch_raw_key_presses(display, problem);
     if (!xinput) return fail(problem);
+    // The server has taken the selection (watch_raw_key_presses waited for it): a press it handles
+    // from now on is sent here.
+    if (reports.on_listening) reports.on_listening();
 
     const int x_fd = ConnectionNumber(display);
     auto last_read = std::chrono::steady_clock::now() - min_read_gap;
@@ -142,7 +144,7 @@ void X11KeyListener::run(const std::function<void(Key)>& on_press,
             XNextEvent(display, &event);
             switch (classify(display, *xinput, event, f12_down)) {
             case F12Event::press:
-                if (!std::exchange(f12_down, true) && !own_f12_->claim()) on_press(Key::named(NamedKey::f12));
+                if (!std::exchange(f12_down, true) && !own_f12_->claim()) reports.on_press(Key::named(NamedKey::f12));
                 break;
             case F12Event::release:
                 f12_down = false;

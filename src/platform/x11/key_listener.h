@@ -21,8 +21,7 @@ public:
     X11KeyListener& operator=(const X11KeyListener&) = delete;
 
     // Reports a display that cannot be opened or lacks XInput 2.
-    void run(const std::function<void(Key)>& on_press,
-             const std::function<void(const std::string&)>& on_failure) override;
+    void run(const Reports& reports) override;
     // Final: a stopped listener's run() returns at once.
     void stop() override;
 

@@ -20,15 +20,18 @@ public:
     explicit RunningListener(std::chrono::milliseconds renew_every = WinKeyListener::default_renewal)
         : listener(renew_every) {
         thread_ = std::thread([this] {
-            listener.run(
-                [this](Key key) {
-                    priority = GetThreadPriority(GetCurrentThread());
-                    if (key == Key::named(NamedKey::f12))
-                        ++f12_presses;
-                    else
-                        ++other_presses;
-                },
-                [this](const std::string&) { ++failures; });
+            listener.run({
+                .on_press =
+                    [this](Key key) {
+                        priority = GetThreadPriority(GetCurrentThread());
+                        if (key == Key::named(NamedKey::f12))
+                            ++f12_presses;
+                        else
+                            ++other_presses;
+                    },
+                .on_failure = [this](const std::string&) { ++failures; },
+                .on_listening = [this] { listening = true; },
+            });
             returned = true;
         });
     }
@@ -40,16 +43,13 @@ public:
         if (thread_.joinable()) thread_.join();
     }
 
-    // The hook is installed on the listener's thread some time after run() starts: tap an untagged
-    // F12 until the listener reports it.
+    // Waits until the listener says its hook is in place, then taps an untagged F12 once and waits
+    // until it is reported.
     bool wait_until_listening() {
-        return eventually(
-            [&] {
-                send_untagged_key(VK_F12, false);
-                send_untagged_key(VK_F12, true);
-                return f12_presses > 0;
-            },
-            std::chrono::seconds(10));
+        if (!eventually([&] { return listening.load(); }, std::chrono::seconds(10))) return false;
+        send_untagged_key(VK_F12, false);
+        send_untagged_key(VK_F12, true);
+        return eventually([&] { return f12_presses > 0; });
     }
 
     WinKeyListener listener;
@@ -57,6 +57,7 @@ public:
     std::atomic<int> other_presses{0};
     std::atomic<int> failures{0};
     std::atomic<int> priority{THREAD_PRIORITY_ERROR_RETURN};  // of the thread that reported last
+    std::atomic<bool> listening{false};
     std::atomic<bool> returned{false};
 
 private:
@@ -146,8 +147,12 @@ TEST(KeyListener, a_second_run_at_the_same_time_says_why_it_cannot_listen) {
     RunningListener running;
     ASSERT_TRUE(running.wait_until_listening());
     std::string reason;
-    auto second = std::async(std::launch::async,
-                             [&] { running.listener.run([](Key) {}, [&](const std::string& why) { reason = why; }); });
+    auto second = std::async(std::launch::async, [&] {
+        running.listener.run({
+            .on_press = [](Key) {},
+            .on_failure = [&](const std::string& why) { reason = why; },
+        });
+    });
     ASSERT_EQ(second.wait_for(std::chrono::seconds(5)), std::future_status::ready);
     EXPECT_EQ(reason, "F12 is already being watched by another thread");
     EXPECT_EQ(running.failures, 0);
@@ -164,8 +169,9 @@ TEST(KeyListener, stop_before_run_makes_run_return_at_once) {
     WinKeyListener listener;
     listener.stop();
     int failures = 0;
-    auto done =
-        std::async(std::launch::async, [&] { listener.run([](Key) {}, [&](const std::string&) { ++failures; }); });
+    auto done = std::async(std::launch::async, [&] {
+        listener.run({.on_press = [](Key) {}, .on_failure = [&](const std::string&) { ++failures; }});
+    });
     EXPECT_EQ(done.wait_for(std::chrono::seconds(5)), std::future_status::ready);
     if (done.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
         listener.stop();

@@ -18,7 +18,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <condition_variable>
 #include <future>
+#include <mutex>
+#include <vector>
 
 extern char** environ;
 
@@ -172,12 +175,45 @@ TEST_F(KeyListenerTest, stop_makes_run_return_promptly) {
     EXPECT_TRUE(listener->failures().empty()) << "a stop is no failure";
 }
 
+// What wait_until_listening, and so every test above, relies on: the moment the listener says it
+// listens, the server already sends it the presses it handles.
+TEST(KeyListener, a_press_made_the_moment_it_says_it_listens_is_reported) {
+    MIVORA_REQUIRE_DISPLAY();
+    Connection display;
+    X11KeyListener listener(std::make_shared<SyntheticPresses>());
+    std::mutex mutex;
+    std::condition_variable reported;
+    std::vector<Key> presses;
+    auto finished = std::async(std::launch::async, [&] {
+        listener.run({
+            .on_press =
+                [&](Key key) {
+                    {
+                        std::lock_guard lock(mutex);
+                        presses.push_back(key);
+                    }
+                    reported.notify_all();
+                },
+            .on_listening = [&] { display.tap(XK_F12); },
+        });
+    });
+    {
+        std::unique_lock lock(mutex);
+        EXPECT_TRUE(reported.wait_for(lock, patience, [&] { return !presses.empty(); }))
+            << "the press made as the listener said it listens was lost";
+    }
+    listener.stop();
+    ASSERT_EQ(finished.wait_for(patience), std::future_status::ready);
+    EXPECT_EQ(presses, std::vector<Key>{f12});
+}
+
 TEST(KeyListener, stop_before_run_makes_run_return_at_once) {
     X11KeyListener listener(std::make_shared<SyntheticPresses>());
     listener.stop();
     std::vector<std::string> failures;
     auto finished = std::async(std::launch::async, [&] {
-        listener.run([](Key) {}, [&](const std::string& reason) { failures.push_back(reason); });
+        listener.run(
+            {.on_press = [](Key) {}, .on_failure = [&](const std::string& reason) { failures.push_back(reason); }});
     });
     ASSERT_EQ(finished.wait_for(patience), std::future_status::ready);
     EXPECT_TRUE(failures.empty()) << "a stop is no failure";
@@ -186,11 +222,17 @@ TEST(KeyListener, stop_before_run_makes_run_return_at_once) {
 TEST(KeyListener, run_says_why_when_the_display_cannot_be_opened) {
     X11KeyListener listener(std::make_shared<SyntheticPresses>(), ":4095");
     std::vector<std::string> failures;
+    bool listening = false;
     auto finished = std::async(std::launch::async, [&] {
-        listener.run([](Key) {}, [&](const std::string& reason) { failures.push_back(reason); });
+        listener.run({
+            .on_press = [](Key) {},
+            .on_failure = [&](const std::string& reason) { failures.push_back(reason); },
+            .on_listening = [&] { listening = true; },
+        });
     });
     ASSERT_EQ(finished.wait_for(patience), std::future_status::ready);
     EXPECT_EQ(failures, (std::vector<std::string>{"Cannot open the X display \":4095\""}));
+    EXPECT_FALSE(listening) << "a listener that cannot be installed said it listens";
 }
 
 // An Xvfb of the test's own with two screens, on a display number it picks itself (-displayfd),

@@ -18,36 +18,51 @@ class ListenerRunner {
 public:
     explicit ListenerRunner(KeyListener& listener) : listener_(listener) {
         finished_ = std::async(std::launch::async, [this] {
-            listener_.run(
-                [this](Key key) {
-                    {
+            listener_.run({
+                .on_press =
+                    [this](Key key) {
+                        {
+                            std::lock_guard lock(mutex_);
+                            reports_.push_back(key);
+                        }
+                        reported_.notify_all();
+                    },
+                .on_failure =
+                    [this](const std::string& reason) {
                         std::lock_guard lock(mutex_);
-                        reports_.push_back(key);
-                    }
-                    reported_.notify_all();
-                },
-                [this](const std::string& reason) {
-                    std::lock_guard lock(mutex_);
-                    failures_.push_back(reason);
-                });
+                        failures_.push_back(reason);
+                    },
+                .on_listening =
+                    [this] {
+                        {
+                            std::lock_guard lock(mutex_);
+                            listening_ = true;
+                        }
+                        reported_.notify_all();
+                    },
+            });
         });
     }
 
     ~ListenerRunner() { stop(); }
 
-    // Taps F12 on `display` until the listener reports it, proving it is listening, then forgets
-    // that report.
+    // Waits until the listener says it listens, then taps F12 on `display` once and waits for its
+    // report, proving that a press made from then on is heard, and forgets that report.
     bool wait_until_listening(const Connection& display) {
-        for (int attempt = 0; attempt < 20; ++attempt) {
-            display.tap(XK_F12);
-            if (wait_for_reports(1, 1000ms)) {
-                std::this_thread::sleep_for(200ms);  // a late report of an earlier tap
-                std::lock_guard lock(mutex_);
-                reports_.clear();
-                return true;
-            }
+        {
+            std::unique_lock lock(mutex_);
+            if (!reported_.wait_for(lock, patience, [&] { return listening_; })) return false;
         }
-        return false;
+        display.tap(XK_F12);
+        if (!wait_for_reports(1)) return false;
+        std::lock_guard lock(mutex_);
+        reports_.clear();
+        return true;
+    }
+
+    bool listening() {
+        std::lock_guard lock(mutex_);
+        return listening_;
     }
 
     bool wait_for_reports(std::size_t count, std::chrono::milliseconds timeout = patience) {
@@ -77,6 +92,7 @@ private:
     std::condition_variable reported_;
     std::vector<Key> reports_;
     std::vector<std::string> failures_;
+    bool listening_ = false;
     std::future<void> finished_;
 };
 
