@@ -3,7 +3,6 @@
 #include "sequence/row_format.h"
 #include "test_support.h"
 
-#include <atomic>
 #include <map>
 #include <random>
 #include <set>
@@ -94,8 +93,9 @@ public:
         for (; to_fire_ > 0 && !stopped_; --to_fire_) {
             lock.unlock();
             reports.on_press(Key::named(NamedKey::f12));
-            ++delivered_;
             lock.lock();
+            ++delivered_;
+            changed_.notify_all();
         }
         changed_.wait(lock, [this] { return stopped_; });
     }
@@ -113,14 +113,22 @@ public:
         }
         changed_.notify_all();
     }
-    int delivered() const { return delivered_.load(); }
+    // Presses whose toggle has been posted.
+    int delivered() const {
+        std::lock_guard lock(mutex_);
+        return delivered_;
+    }
+    bool wait_until_delivered(int presses, std::chrono::seconds patience) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, patience, [&] { return delivered_ >= presses; });
+    }
 
 private:
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::condition_variable changed_;
     int to_fire_ = 0;
     bool stopped_ = false;
-    std::atomic<int> delivered_{0};
+    int delivered_ = 0;
 };
 
 // The watch goes between the application and the fake devices before the application is built.
@@ -143,7 +151,7 @@ protected:
     Stress() { app.attach(view); }
     ~Stress() override {
         app.disable();
-        EXPECT_TRUE(pump_until([this] { return app.running_workers() == 0; }, storm_patience));
+        EXPECT_TRUE(pump_until_quiet(storm_patience));
         EXPECT_EQ(fake.log.held(), 0u) << "a key or button was left pressed";
     }
 
@@ -162,6 +170,68 @@ protected:
             poster.run_pending();
         }
         return true;
+    }
+
+    // Runs posted calls until no worker is left and no call is queued, checked in that order. Nothing
+    // changes after that: only a worker or a posted call can post or start a worker, and every worker
+    // had returned before the queue was seen empty. Whatever else posts (the key listener) must
+    // have posted its last call before this.
+    bool pump_until_quiet(std::chrono::seconds patience) {
+        return pump_until([this] { return app.running_workers() == 0 && poster.run_pending() == 0; }, patience);
+    }
+
+    // How the F12 presses of a storm meet the UI thread that runs their toggles.
+    enum class Burst {
+        while_pumping,           // the UI thread runs toggles as they come, between presses
+        before_any_toggle_runs,  // every press is in before the UI thread runs the first toggle
+    };
+
+    // A thousand F12 presses against a sequence played once (repeat off), then a fresh run.
+    void toggle_storm(Burst burst_mode) {
+        add_key("a", "0");
+        add_key("b", "0.002");
+        view.click_hold = "0.001";
+        app.add_click();
+        app.settings().cycle_delay.set_text("0");
+        app.settings().repeat.set(false);
+        app.start_hotkey_listener();
+
+        // The presses arrive while runs that ended their single cycle post their own disable
+        // requests, and, pumped, while the UI thread runs the toggles they post.
+        constexpr int toggles = 1000;
+        burst->fire(toggles);
+        if (burst_mode == Burst::while_pumping) {
+            ASSERT_TRUE(pump_until([&] { return burst->delivered() == toggles; }, storm_patience));
+        } else {
+            ASSERT_TRUE(burst->wait_until_delivered(toggles, storm_patience));
+        }
+        // The storm is over only when no toggle or disable request is left to run and every player
+        // has returned: a toggle still queued starts one more run.
+        ASSERT_TRUE(pump_until_quiet(storm_patience));
+
+        EXPECT_EQ(watch.overlaps(), 0) << "a press came while another run's player held a key or button";
+        EXPECT_EQ(fake.log.held(), 0u);
+        EXPECT_FALSE(app.enabled()) << "every run of a single cycle has ended";
+        EXPECT_EQ(view.look(), app.enabled() ? "RUNNING" : "STOPPED");
+        const auto events_of_storm = fake.log.events();
+        std::cout << "[ stress   ] " << toggles << " toggles; runs that pressed their first key: "
+                  << std::count_if(events_of_storm.begin(), events_of_storm.end(),
+                                   [](const InputEvent& e) { return test::is_press_of(e, Key::character(U'a')); })
+                  << "; presses: " << test::count_type(events_of_storm, InputEvent::Type::press) << "\n";
+
+        // Nothing of the storm lingers: a fresh run plays its one cycle exactly and stops itself.
+        fake.log.clear();
+        app.toggle_enable();
+        ASSERT_TRUE(pump_until([&] { return view.look() == "STOPPED" && app.running_workers() == 0; }));
+        const auto events = fake.log.events();
+        std::vector<InputEvent> presses;
+        std::copy_if(events.begin(), events.end(), std::back_inserter(presses),
+                     [](const InputEvent& e) { return e.type != InputEvent::Type::move; });
+        const std::vector<InputEvent> expected{
+            {InputEvent::Type::press, Key::character(U'a'), {}}, {InputEvent::Type::release, Key::character(U'a'), {}},
+            {InputEvent::Type::press, Key::character(U'b'), {}}, {InputEvent::Type::release, Key::character(U'b'), {}},
+            {InputEvent::Type::press, MouseButton::left, {}},    {InputEvent::Type::release, MouseButton::left, {}}};
+        EXPECT_EQ(presses, expected);
     }
 
     // Every row shows its record, in order: the list view never drifts from the sequence.
@@ -184,45 +254,13 @@ protected:
 };
 
 TEST_F(Stress, a_thousand_quick_f12_toggles_with_repeat_off_never_play_two_runs_at_once) {
-    add_key("a", "0");
-    add_key("b", "0.002");
-    view.click_hold = "0.001";
-    app.add_click();
-    app.settings().cycle_delay.set_text("0");
-    app.settings().repeat.set(false);
-    app.start_hotkey_listener();
+    toggle_storm(Burst::while_pumping);
+}
 
-    // The presses arrive while the UI thread runs the toggles they post, and while runs that
-    // ended their single cycle post their own disable requests.
-    constexpr int toggles = 1000;
-    burst->fire(toggles);
-    ASSERT_TRUE(pump_until([&] { return burst->delivered() == toggles; }, storm_patience));
-    ASSERT_TRUE(pump_until([&] { return app.running_workers() == 0; }, storm_patience));
-    poster.run_pending();  // a request posted just before its player ended
-
-    EXPECT_EQ(watch.overlaps(), 0) << "a press came while another run's player held a key or button";
-    EXPECT_EQ(fake.log.held(), 0u);
-    EXPECT_FALSE(app.enabled()) << "every run of a single cycle has ended";
-    EXPECT_EQ(view.look(), app.enabled() ? "RUNNING" : "STOPPED");
-    const auto events_of_storm = fake.log.events();
-    std::cout << "[ stress   ] " << toggles << " toggles; runs that pressed their first key: "
-              << std::count_if(events_of_storm.begin(), events_of_storm.end(),
-                               [](const InputEvent& e) { return test::is_press_of(e, Key::character(U'a')); })
-              << "; presses: " << test::count_type(events_of_storm, InputEvent::Type::press) << "\n";
-
-    // Nothing of the storm lingers: a fresh run plays its one cycle exactly and stops itself.
-    fake.log.clear();
-    app.toggle_enable();
-    ASSERT_TRUE(pump_until([&] { return view.look() == "STOPPED" && app.running_workers() == 0; }));
-    const auto events = fake.log.events();
-    std::vector<InputEvent> presses;
-    std::copy_if(events.begin(), events.end(), std::back_inserter(presses),
-                 [](const InputEvent& e) { return e.type != InputEvent::Type::move; });
-    const std::vector<InputEvent> expected{
-        {InputEvent::Type::press, Key::character(U'a'), {}}, {InputEvent::Type::release, Key::character(U'a'), {}},
-        {InputEvent::Type::press, Key::character(U'b'), {}}, {InputEvent::Type::release, Key::character(U'b'), {}},
-        {InputEvent::Type::press, MouseButton::left, {}},    {InputEvent::Type::release, MouseButton::left, {}}};
-    EXPECT_EQ(presses, expected);
+// Five hundred runs started and stopped back to back, before any of their players has begun: each
+// waits for the one before it, and the last toggle leaves none running.
+TEST_F(Stress, a_thousand_f12_presses_queued_before_their_toggles_run_leave_nothing_held) {
+    toggle_storm(Burst::before_any_toggle_runs);
 }
 
 TEST_F(Stress, ten_thousand_editor_commands_while_a_run_plays) {
