@@ -130,14 +130,17 @@ class GnomeSession:
 
     # --- the bring-up ----------------------------------------------------------------------
 
-    def _bring_up(self):
+    def start_environment(self, **desktop):
+        """The session's environment: the test's own, without the display, bus and toolkit settings
+        of wherever it runs, with the session's runtime directory (made here) and `desktop`."""
         os.makedirs(self.runtime, mode=0o700, exist_ok=True)
-        base = {k: v for k, v in os.environ.items()
-                if k not in ("DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "DBUS_SESSION_BUS_ADDRESS",
-                             "AT_SPI_BUS_ADDRESS", "QT_QPA_PLATFORM", "GDK_BACKEND", "XDG_SESSION_TYPE")}
-        base.update(XDG_RUNTIME_DIR=self.runtime, XDG_CURRENT_DESKTOP="GNOME", XDG_SESSION_TYPE="wayland",
-                    GSETTINGS_BACKEND="memory", NO_AT_BRIDGE="0")
-        self.env = base
+        self.env = {k: v for k, v in os.environ.items()
+                    if k not in ("DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "DBUS_SESSION_BUS_ADDRESS",
+                                 "AT_SPI_BUS_ADDRESS", "QT_QPA_PLATFORM", "GDK_BACKEND", "XDG_SESSION_TYPE")}
+        self.env.update(XDG_RUNTIME_DIR=self.runtime, XDG_SESSION_TYPE="wayland", NO_AT_BRIDGE="0", **desktop)
+
+    def _bring_up(self):
+        self.start_environment(XDG_CURRENT_DESKTOP="GNOME", GSETTINGS_BACKEND="memory")
 
         # 1. The session bus.
         self.start_session_bus()

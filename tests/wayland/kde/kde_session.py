@@ -28,13 +28,7 @@ class KdeSession(GnomeSession):
         return ""
 
     def _bring_up(self):
-        os.makedirs(self.runtime, mode=0o700, exist_ok=True)
-        base = {k: v for k, v in os.environ.items()
-                if k not in ("DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "DBUS_SESSION_BUS_ADDRESS",
-                             "AT_SPI_BUS_ADDRESS", "QT_QPA_PLATFORM", "GDK_BACKEND", "XDG_SESSION_TYPE")}
-        base.update(XDG_RUNTIME_DIR=self.runtime, XDG_CURRENT_DESKTOP="KDE", XDG_SESSION_TYPE="wayland",
-                    KDE_FULL_SESSION="true", KDE_SESSION_VERSION="5", NO_AT_BRIDGE="0")
-        self.env = base
+        self.start_environment(XDG_CURRENT_DESKTOP="KDE", KDE_FULL_SESSION="true", KDE_SESSION_VERSION="5")
         self.start_session_bus()
 
         # 1. The compositor. kwin_wayland carries the file capability CAP_SYS_RESOURCE; where a process
