@@ -1,6 +1,11 @@
 #include "platform/wayland/remote_desktop.h"
 
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <cerrno>
 #include <chrono>
+#include <set>
 #include <utility>
 
 namespace mivora::wayland {
@@ -344,7 +349,6 @@ std::string portal_release_message(const std::string& session_handle, PortalRele
     GDBusMessage* message = g_dbus_message_new_method_call(portal_name, portal_path, remote_desktop_interface, method);
     g_dbus_message_set_body(
         message, g_variant_new("(oa{sv}iu)", session_handle.c_str(), nullptr, static_cast<gint32>(code), 0u));
-    g_dbus_message_set_flags(message, G_DBUS_MESSAGE_FLAGS_NO_REPLY_EXPECTED);
     g_dbus_message_set_serial(message, serial);
     gsize size = 0;
     guchar* blob = g_dbus_message_to_blob(message, &size, G_DBUS_CAPABILITY_FLAGS_NONE, nullptr);
@@ -352,6 +356,46 @@ std::string portal_release_message(const std::string& session_handle, PortalRele
     std::string bytes(reinterpret_cast<const char*>(blob), blob ? size : 0);
     g_free(blob);
     return bytes;
+}
+
+bool wait_for_answers(int bus_socket, std::uint32_t first, std::uint32_t last, std::chrono::milliseconds patience) {
+    constexpr std::size_t header = 16;  // enough to tell a message's whole length
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    std::set<std::uint32_t> waiting;
+    for (std::uint32_t serial = first; serial <= last; ++serial) waiting.insert(serial);
+    std::string bytes;
+    while (!waiting.empty()) {
+        // Whole messages first: the answers, among whatever was on its way to Mivora.
+        while (bytes.size() >= header) {
+            const gssize size = g_dbus_message_bytes_needed(reinterpret_cast<guchar*>(bytes.data()), header, nullptr);
+            // Not a message's start (Mivora ended in the middle of reading one): nothing more can be told.
+            if (size < static_cast<gssize>(header)) return false;
+            if (bytes.size() < static_cast<std::size_t>(size)) break;
+            if (GDBusMessage* message =
+                    g_dbus_message_new_from_blob(reinterpret_cast<guchar*>(bytes.data()), static_cast<gsize>(size),
+                                                 G_DBUS_CAPABILITY_FLAGS_NONE, nullptr)) {
+                const GDBusMessageType type = g_dbus_message_get_message_type(message);
+                if (type == G_DBUS_MESSAGE_TYPE_METHOD_RETURN || type == G_DBUS_MESSAGE_TYPE_ERROR)
+                    waiting.erase(g_dbus_message_get_reply_serial(message));
+                g_object_unref(message);
+            }
+            bytes.erase(0, static_cast<std::size_t>(size));
+        }
+        if (waiting.empty()) break;
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        pollfd readable{bus_socket, POLLIN, 0};
+        const int ready = ::poll(&readable, 1, static_cast<int>(left.count()));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) return false;
+        char buffer[4096];
+        const ssize_t got = ::recv(bus_socket, buffer, sizeof buffer, 0);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+    return true;
 }
 
 }  // namespace mivora::wayland

@@ -5,6 +5,7 @@
 #include "platform/wayland/portal.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -30,11 +31,18 @@ PortalOffer probe_remote_desktop(PortalBus* bus);
 enum class PortalRelease { key_code, key_symbol, button };
 
 // The D-Bus message that asks the portal to release `code` (an evdev key code, a key symbol, or an
-// evdev button) in the session `session_handle`, with no reply wanted, whole as it goes on the wire.
-// The guardian writes it on Mivora's own bus connection once Mivora has gone: the portal takes input
-// for a session only from the connection that made it.
+// evdev button) in the session `session_handle`, whole as it goes on the wire. The guardian writes
+// it on Mivora's own bus connection once Mivora has gone: the portal takes input for a session only
+// from the connection that made it.
 std::string portal_release_message(const std::string& session_handle, PortalRelease what, std::uint32_t code,
                                    std::uint32_t serial);
+
+// Reads what comes on `bus_socket` until the calls with serials `first` to `last` have all been
+// answered, or `patience` has passed; returns whether they were. The portal passes a call on to the
+// desktop before it answers it, and may handle the end of the connection before a call still
+// waiting: closing the connection before the answers could lose the releases (KDE Plasma keeps
+// down what a closed session held).
+bool wait_for_answers(int bus_socket, std::uint32_t first, std::uint32_t last, std::chrono::milliseconds patience);
 
 // A remote-desktop session with the portal: keyboard and pointer, without a screen cast (so motion
 // is relative only). ask() runs the conversation (CreateSession, SelectDevices, Start, whose dialog

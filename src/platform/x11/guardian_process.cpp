@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <ctime>
@@ -28,6 +29,9 @@ namespace mivora::x11 {
 namespace {
 
 constexpr int link_fd = 3;
+
+// How long the portal has to answer the releases sent through Mivora's connection.
+constexpr std::chrono::milliseconds answer_patience{2000};
 
 // Clients that received a release look its key up in the map; give them the time the keyboard's
 // own restorer gives before taking a lent symbol away.
@@ -190,7 +194,8 @@ void release_through_portal(::Display* display, const GuardedState& state, const
     if (portal.socket < 0) return;
     if (!portal.handle.empty()) {
         constexpr unsigned evdev_offset = 8;
-        std::uint32_t serial = 1u << 30;  // far from the serials Mivora's own messages had reached
+        constexpr std::uint32_t first_serial = 1u << 30;  // far from the serials Mivora's own messages had reached
+        std::uint32_t serial = first_serial;
         std::string messages;
         const auto release = [&](wayland::PortalRelease what, std::uint32_t code) {
             messages += wayland::portal_release_message(portal.handle, what, code, ++serial);
@@ -222,12 +227,16 @@ void release_through_portal(::Display* display, const GuardedState& state, const
             if (state.buttons[x_button(button)].load(std::memory_order_acquire) != 0)
                 release(wayland::PortalRelease::button, wayland::evdev_button(button));
         }
-        for (std::size_t sent = 0; sent < messages.size();) {
+        std::size_t sent = 0;
+        while (sent < messages.size()) {
             const ssize_t wrote = ::send(portal.socket, messages.data() + sent, messages.size() - sent, MSG_NOSIGNAL);
             if (wrote < 0 && errno == EINTR) continue;
             if (wrote <= 0) break;
             sent += static_cast<std::size_t>(wrote);
         }
+        // The connection stays open until the portal has answered them all.
+        if (sent == messages.size() && serial > first_serial)
+            wayland::wait_for_answers(portal.socket, first_serial + 1, serial, answer_patience);
     }
     ::close(portal.socket);
 }

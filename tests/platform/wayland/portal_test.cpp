@@ -344,5 +344,54 @@ TEST(PortalGuardian, releases_written_on_the_handed_over_connection_reach_the_se
                                               "NotifyPointerButton 272 0"}));
 }
 
+// The guardian keeps Mivora's connection open until the portal has answered its releases, reading
+// the answers from among whatever else was on its way to Mivora.
+std::string wire(GDBusMessage* message) {
+    g_dbus_message_set_serial(message, 7);
+    gsize size = 0;
+    guchar* blob = g_dbus_message_to_blob(message, &size, G_DBUS_CAPABILITY_FLAGS_NONE, nullptr);
+    std::string bytes(reinterpret_cast<const char*>(blob), size);
+    g_free(blob);
+    g_object_unref(message);
+    return bytes;
+}
+
+std::string answer_to(std::uint32_t serial, bool error) {
+    GDBusMessage* call = g_dbus_message_new_method_call(
+        portal_name, portal_path, "org.freedesktop.portal.RemoteDesktop", "NotifyKeyboardKeycode");
+    g_dbus_message_set_serial(call, serial);
+    GDBusMessage* answer =
+        error ? g_dbus_message_new_method_error_literal(call, "org.freedesktop.DBus.Error.Failed", "no")
+              : g_dbus_message_new_method_reply(call);
+    g_object_unref(call);
+    return wire(answer);
+}
+
+TEST(PortalGuardian, waits_for_the_answers_to_its_releases_among_other_messages) {
+    const std::string signal =
+        wire(g_dbus_message_new_signal("/org/freedesktop/portal/desktop", "org.freedesktop.portal.Session", "Closed"));
+    struct Case {
+        const char* what;
+        std::vector<std::string> writes;  // what the bus sends, write by write
+        bool answered;
+    };
+    const std::string both = answer_to(40, false) + answer_to(41, false);
+    const std::vector<Case> cases = {
+        {"both answered, after a signal, split across writes", {signal + both.substr(0, 20), both.substr(20)}, true},
+        {"an error is an answer too", {answer_to(40, true), answer_to(41, false)}, true},
+        {"an answer to another call does not count", {answer_to(40, false), answer_to(39, false)}, false},
+        {"bytes that start no message", {std::string(32, 'x')}, false},
+    };
+    for (const Case& c : cases) {
+        int ends[2];
+        ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
+        for (const std::string& w : c.writes)
+            ASSERT_EQ(::write(ends[1], w.data(), w.size()), static_cast<ssize_t>(w.size()));
+        EXPECT_EQ(wait_for_answers(ends[0], 40, 41, 300ms), c.answered) << c.what;
+        ::close(ends[0]);
+        ::close(ends[1]);
+    }
+}
+
 }  // namespace
 }  // namespace mivora::wayland::testing

@@ -122,17 +122,17 @@ def open_wev(keeper, wev):
     wev.wait("the pointer over wev's window", lambda ev: any(e.kind == "enter" for e in ev), 20)
 
 
-def check_key_and_click(keeper, wev):
+def check_key_and_click(session, keeper, wev):
     """A key held 0.3 s and a click held 0.1 s (each timed by the client, from its press) reach wev in
-    order, held that long (less wev_log.HOLD_SLACK_MS, for the hops after the portal); the upper bound
-    only catches a release that never came in time, on however slow a machine."""
+    order, held that long (less the session's hold_slack_ms, for the hops after the portal); the upper
+    bound only catches a release that never came in time, on however slow a machine."""
     keeper.send(f"hold key {KEY_A} 0.3", f"hold button {BTN_LEFT} 0.1")
     events = wev.wait("the key's and the click's releases",
                       lambda ev: wev_log.holds(ev, "key", KEY_A) and wev_log.holds(ev, "button", BTN_LEFT))
     (key_at, key_hold), = wev_log.holds(events, "key", KEY_A)
     (button_at, button_hold), = wev_log.holds(events, "button", BTN_LEFT)
-    check(300 - wev_log.HOLD_SLACK_MS <= key_hold <= 2300, f"the key arrived held {key_hold} ms (0.3 s sent)")
-    check(100 - wev_log.HOLD_SLACK_MS <= button_hold <= 2100, f"the click arrived held {button_hold} ms (0.1 s sent)")
+    check(300 - session.hold_slack_ms <= key_hold <= 2300, f"the key arrived held {key_hold} ms (0.3 s sent)")
+    check(100 - session.hold_slack_ms <= button_hold <= 2100, f"the click arrived held {button_hold} ms (0.1 s sent)")
     check(key_at < button_at, "the key arrived before the click")
 
 
@@ -183,7 +183,7 @@ def run(args):
             keeper = PortalClient(session, "the first portal client")
             clients.append(keeper)
             prepare_seat(keeper, wev)
-            check_key_and_click(keeper, wev)
+            check_key_and_click(session, keeper, wev)
 
             # What a killed client held, while another session keeps the seat's devices (as a real
             # keyboard would), and then with no other.

@@ -52,6 +52,13 @@ class GnomeSession:
     global_shortcuts = False
     # Whether the compositor lets go of what a portal session held when its client is killed.
     releases_what_killed_clients_held = True
+    # How much shorter than sent a hold may arrive, in milliseconds. A client times its hold from the
+    # portal's answer to the press, but the portal answers before its backend has passed the press
+    # to the compositor, and the backend's and the compositor's delays can fall unequally on the press
+    # and the release (seen: 2 ms on a loaded machine); the compositor also stamps in whole
+    # milliseconds. Holds cut by Mivora itself are caught exactly by tests/platform/wayland, where
+    # the desktop is the test's own.
+    hold_slack_ms = 10
 
     def __init__(self, work_dir):
         self.work = work_dir

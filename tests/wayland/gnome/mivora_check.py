@@ -89,9 +89,9 @@ def run(session, keeper, args, check, fresh_wev):
         mivora.press("Disable (F12)")
         mivora.run_state("STOPPED")
         held = [h for _, h in wev_log.holds(events[before:], "key", KEY_SPACE)]
-        # As long as set, less the slack of the hops after the portal (wev_log.HOLD_SLACK_MS); the upper
+        # As long as set, less the slack of the hops after the portal (session.hold_slack_ms); the upper
         # bound only catches a release that did not come in time, on however slow a machine.
-        check(all(100 - wev_log.HOLD_SLACK_MS <= h <= 2100 for h in held[:3]),
+        check(all(100 - session.hold_slack_ms <= h <= 2100 for h in held[:3]),
               f"Mivora's space reached wev held {held[:3]} ms (0.10 s set)")
         events = wev.wait("space up after the stop", lambda ev: not wev_log.is_down(ev, "key", KEY_SPACE), 10)
         check(True, "the stop left space up")

@@ -7,13 +7,6 @@ import subprocess
 import time
 from dataclasses import dataclass
 
-# How much shorter than sent a hold may arrive. A client times its hold from the portal's answer to
-# the press, but the portal answers before its backend has passed the press to the compositor, and
-# the backend's and the compositor's delays can fall unequally on the press and the release (seen: up
-# to 3 ms on a loaded machine, KDE's first press of a session); the compositor also stamps in whole
-# milliseconds. Holds cut by Mivora itself are caught exactly by tests/platform/wayland, where the
-# desktop is the test's own.
-HOLD_SLACK_MS = 10
 
 
 _LINE = re.compile(r"^\[\s*\d+:\s*(?P<iface>\w+)\] (?P<event>\w+): ?(?P<rest>.*)$")

@@ -22,6 +22,8 @@ class KdeSession(GnomeSession):
     global_shortcuts = True  # since Plasma 5.27
     # Plasma 5.27 keeps down what a killed client's session held (docs/RELIABILITY.md).
     releases_what_killed_clients_held = False
+    # KWin takes a session's first press up to 10 ms later than the release after it (seen: 9 ms).
+    hold_slack_ms = 20
 
     def since(self, earlier_ms, compositor_ms):
         """KWin's event times are on a clock of its own: no delay to tell."""
