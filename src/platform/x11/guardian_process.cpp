@@ -30,7 +30,7 @@ namespace {
 
 constexpr int link_fd = 3;
 
-// How long the portal has to answer the releases sent through Mivora's connection.
+// How long the portal has, in all, to answer the releases sent through Mivora's connection.
 constexpr std::chrono::milliseconds answer_patience{2000};
 
 // Clients that received a release look its key up in the map; give them the time the keyboard's
@@ -188,17 +188,31 @@ void release_keys(::Display* display, const GuardedState& state) {
 // Asks the portal to release, in Mivora's session, what `state` says is down: keys by their evdev
 // codes on the keyboard as it is (X key codes less 8; by their key symbols where the keyboard has
 // none, as Mivora sent them then), and buttons. The messages go out on Mivora's own bus
-// connection, the only one the portal takes input for that session from; then the copy of it is
-// closed, which ends the session.
+// connection, the only one the portal takes input for that session from, each once the one before
+// has been answered: the portal handles calls on a pool of threads and passes on in either order
+// two that are waiting together (a Shift's release before its key's). Then the copy of the
+// connection is closed, which ends the session: only once the last release is answered, for the
+// portal may handle the end of the connection before a call still waiting.
 void release_through_portal(::Display* display, const GuardedState& state, const PortalSession& portal) {
     if (portal.socket < 0) return;
     if (!portal.handle.empty()) {
         constexpr unsigned evdev_offset = 8;
-        constexpr std::uint32_t first_serial = 1u << 30;  // far from the serials Mivora's own messages had reached
-        std::uint32_t serial = first_serial;
-        std::string messages;
+        std::uint32_t serial = 1u << 30;  // far from the serials Mivora's own messages had reached
+        const auto deadline = std::chrono::steady_clock::now() + answer_patience;
+        bool answering = true;  // a portal that stops answering gets the rest without a wait, then the close
         const auto release = [&](wayland::PortalRelease what, std::uint32_t code) {
-            messages += wayland::portal_release_message(portal.handle, what, code, ++serial);
+            const std::string message = wayland::portal_release_message(portal.handle, what, code, ++serial);
+            std::size_t sent = 0;
+            while (sent < message.size()) {
+                const ssize_t wrote = ::send(portal.socket, message.data() + sent, message.size() - sent, MSG_NOSIGNAL);
+                if (wrote < 0 && errno == EINTR) continue;
+                if (wrote <= 0) return;
+                sent += static_cast<std::size_t>(wrote);
+            }
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (answering)
+                answering = left.count() > 0 && wayland::wait_for_answers(portal.socket, serial, serial, left);
         };
         std::optional<KeyboardMap> map;
         try {
@@ -227,16 +241,6 @@ void release_through_portal(::Display* display, const GuardedState& state, const
             if (state.buttons[x_button(button)].load(std::memory_order_acquire) != 0)
                 release(wayland::PortalRelease::button, wayland::evdev_button(button));
         }
-        std::size_t sent = 0;
-        while (sent < messages.size()) {
-            const ssize_t wrote = ::send(portal.socket, messages.data() + sent, messages.size() - sent, MSG_NOSIGNAL);
-            if (wrote < 0 && errno == EINTR) continue;
-            if (wrote <= 0) break;
-            sent += static_cast<std::size_t>(wrote);
-        }
-        // The connection stays open until the portal has answered them all.
-        if (sent == messages.size() && serial > first_serial)
-            wayland::wait_for_answers(portal.socket, first_serial + 1, serial, answer_patience);
     }
     ::close(portal.socket);
 }

@@ -340,6 +340,8 @@ TEST(PortalGuardian, releases_written_on_the_handed_over_connection_reach_the_se
     for (const auto& c : calls) {
         if (c.method.rfind("Notify", 0) == 0) sent.push_back(c.method + " " + c.args[0] + " " + c.args[1]);
     }
+    // Written together, they may be passed on in any order (the guardian waits for each answer).
+    std::sort(sent.begin(), sent.end());
     EXPECT_EQ(sent, (std::vector<std::string>{"NotifyKeyboardKeycode 30 0", "NotifyKeyboardKeysym 8364 0",
                                               "NotifyPointerButton 272 0"}));
 }
