@@ -5,89 +5,27 @@
 // run look is written to standard output. It ends when standard input ends, on a "quit" line, or
 // on SIGINT, SIGTERM or SIGHUP, releasing whatever a run still holds.
 //
-// Usage: mivora_bench_player [--key NAME HOLD]... [--click BUTTON HOLD]... [--delay SECONDS]
-//                            [--mouse on|off] [--pattern NAME] [--repeat on|off] [--timer-slack-ns N]
-// The defaults are the application's: no actions, delay 0.1, mouse emulation on, "Random", repeat on.
-// --timer-slack-ns sets the timer slack of the threads a run starts (the player and the mouse
-// worker), so that the benchmark can set a run with it beside one with the system's default.
+// Its arguments are player_options.h's. --timer-slack-ns sets the timer slack of the threads a run starts (the player
+// and the mouse worker), so that the benchmark can set a run with it beside one with the system's default.
 #include "app/auto_clicker_app.h"
 #include "app/problem_log.h"
 #include "headless_view.h"
 #include "main_loop.h"
 #include "platform/input.h"
 #include "platform/platform.h"
-#include "sequence/key_names.h"
+#include "player_options.h"
 
 #include <sys/prctl.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <iostream>
 #include <string>
-#include <vector>
-
-namespace {
-
-using namespace mivora;
-
-struct Step {
-    bool key = true;
-    std::string name;
-    std::string hold;
-};
-
-struct Options {
-    std::vector<Step> steps;
-    std::string delay = "0.1";
-    bool mouse = true;
-    MousePattern pattern = MousePattern::random;
-    bool repeat = true;
-    long timer_slack_ns = 0;  // 0: the system's default
-};
-
-bool parse_switch(const std::string& text, bool& out) {
-    if (text != "on" && text != "off") return false;
-    out = text == "on";
-    return true;
-}
-
-bool parse(int argc, char** argv, Options& o) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const int left = argc - i - 1;
-        if ((arg == "--key" || arg == "--click") && left >= 2) {
-            o.steps.push_back({arg == "--key", argv[i + 1], argv[i + 2]});
-            i += 2;
-        } else if (arg == "--delay" && left >= 1) {
-            o.delay = argv[++i];
-        } else if (arg == "--mouse" && left >= 1) {
-            if (!parse_switch(argv[++i], o.mouse)) return false;
-        } else if (arg == "--pattern" && left >= 1) {
-            const auto pattern = option_named<MousePattern>(argv[++i]);
-            if (!pattern) return false;
-            o.pattern = *pattern;
-        } else if (arg == "--repeat" && left >= 1) {
-            if (!parse_switch(argv[++i], o.repeat)) return false;
-        } else if (arg == "--timer-slack-ns" && left >= 1) {
-            char* end = nullptr;
-            o.timer_slack_ns = std::strtol(argv[++i], &end, 10);
-            if (*end != '\0' || o.timer_slack_ns <= 0) return false;
-        } else {
-            return false;
-        }
-    }
-    return true;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
-    Options options;
-    if (!parse(argc, argv, options)) {
-        std::fprintf(stderr,
-                     "usage: %s [--key NAME HOLD]... [--click BUTTON HOLD]... [--delay SECONDS] [--mouse on|off]\n"
-                     "          [--pattern NAME] [--repeat on|off] [--timer-slack-ns N]\n",
-                     argv[0]);
+    using namespace mivora;
+    bench::PlayerOptions options;
+    if (!options.parse(argc, argv)) {
+        std::fprintf(stderr, bench::player_usage, argv[0]);
         return 2;
     }
 
@@ -104,22 +42,7 @@ int main(int argc, char** argv) {
     bench::HeadlessView view;
     AutoClickerApp app(platform, loop, problems);
     app.attach(view);
-    for (const Step& step : options.steps) {
-        if (step.key) {
-            view.key_name = step.name;
-            view.key_hold = step.hold;
-            app.add_key();
-        } else {
-            view.click = parse_mouse_button(step.name);
-            view.click_hold = step.hold;
-            app.add_click();
-        }
-    }
-    if (view.errors > 0) return 2;
-    app.settings().cycle_delay.set_text(options.delay);
-    app.settings().mouse_enabled.set(options.mouse);
-    app.settings().mouse_pattern.set(options.pattern);
-    app.settings().repeat.set(options.repeat);
+    if (!options.apply(app, view)) return 2;
 
     app.start_hotkey_listener();
     // A run's threads are started by this thread and inherit its slack; the key listener, started

@@ -5,9 +5,7 @@
 // application, or with a "toggle" line on standard input. Every change of the run look is written to
 // standard output ("look RUNNING <ns>"). It ends when standard input ends or on a "quit" line,
 // releasing whatever a run still holds.
-//
-// Usage: mivora_bench_win_player [--key NAME HOLD]... [--click BUTTON HOLD]... [--delay SECONDS]
-//                                [--mouse on|off]
+// Its arguments are player_options.h's, but for --timer-slack-ns.
 #include "app/auto_clicker_app.h"
 #include "app/problem_log.h"
 #include "frontend/poster.h"
@@ -15,7 +13,7 @@
 #include "platform/input.h"
 #include "platform/platform.h"
 #include "platform/windows/guardian_mode.h"
-#include "sequence/key_names.h"
+#include "player_options.h"
 
 #include <condition_variable>
 #include <cstdio>
@@ -25,7 +23,6 @@
 #include <mutex>
 #include <string>
 #include <thread>
-#include <vector>
 
 namespace {
 
@@ -64,49 +61,16 @@ private:
     bool quitting_ = false;
 };
 
-struct Step {
-    bool key = true;
-    std::string name;
-    std::string hold;
-};
-
-struct Options {
-    std::vector<Step> steps;
-    std::string delay = "0.1";
-    bool mouse = true;
-};
-
-bool parse(int argc, char** argv, Options& o) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const int left = argc - i - 1;
-        if ((arg == "--key" || arg == "--click") && left >= 2) {
-            o.steps.push_back({arg == "--key", argv[i + 1], argv[i + 2]});
-            i += 2;
-        } else if (arg == "--delay" && left >= 1) {
-            o.delay = argv[++i];
-        } else if (arg == "--mouse" && left >= 1) {
-            const std::string value = argv[++i];
-            if (value != "on" && value != "off") return false;
-            o.mouse = value == "on";
-        } else {
-            return false;
-        }
-    }
-    return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     // Started as this program's guardian, the process does only that.
     if (const auto status = win::run_guardian_if_asked()) return *status;
 
-    Options options;
-    if (!parse(argc, argv, options)) {
-        std::fprintf(stderr,
-                     "usage: %s [--key NAME HOLD]... [--click BUTTON HOLD]... [--delay SECONDS] [--mouse on|off]\n",
-                     argv[0]);
+    bench::PlayerOptions options;
+    // Timer slack is Linux's.
+    if (!options.parse(argc, argv) || options.timer_slack_ns != 0) {
+        std::fprintf(stderr, bench::player_usage, argv[0]);
         return 2;
     }
 
@@ -123,20 +87,7 @@ int main(int argc, char** argv) {
     bench::HeadlessView view;
     AutoClickerApp app(platform, queue, problems);
     app.attach(view);
-    for (const Step& step : options.steps) {
-        if (step.key) {
-            view.key_name = step.name;
-            view.key_hold = step.hold;
-            app.add_key();
-        } else {
-            view.click = parse_mouse_button(step.name);
-            view.click_hold = step.hold;
-            app.add_click();
-        }
-    }
-    if (view.errors > 0) return 2;
-    app.settings().cycle_delay.set_text(options.delay);
-    app.settings().mouse_enabled.set(options.mouse);
+    if (!options.apply(app, view)) return 2;
 
     app.start_hotkey_listener();
     std::printf("ready %zu\n", app.sequence().size());
