@@ -28,7 +28,8 @@ ensure_packages() {
 }
 
 # What building and running Mivora needs.
-BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libx11-dev libxtst-dev libxi-dev libglib2.0-dev
+BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev libx11-dev libxtst-dev libxi-dev libxcb1-dev
+                libxcb-xinput-dev libglib2.0-dev
                 libgtest-dev fonts-liberation2 fonts-open-sans fonts-dejavu-core)
 
 # What the tests need on top: an X server of their own and independent tools to drive it, and

@@ -11,17 +11,25 @@ namespace mivora::x11 {
 namespace {
 
 std::string describe(const std::string& name) {
-    if (!name.empty()) return "\"" + name + "\"";
     const char* env = std::getenv("DISPLAY");
-    if (env == nullptr || *env == '\0') return "(DISPLAY is not set)";
-    return "\"" + std::string(env) + "\"";
+    if (name.empty() && (env == nullptr || *env == '\0')) return "(DISPLAY is not set)";
+    std::string quoted = "\"";
+    quoted += name.empty() ? env : name.c_str();
+    quoted += '"';
+    return quoted;
 }
 
 }  // namespace
 
+std::string cannot_open_display(const std::string& name) {
+    std::string message = "Cannot open the X display ";
+    message += describe(name);
+    return message;
+}
+
 DisplayConnection::DisplayConnection(const std::string& name)
     : display_(XOpenDisplay(name.empty() ? nullptr : name.c_str())) {
-    if (display_ == nullptr) throw InputError("Cannot open the X display " + describe(name));
+    if (display_ == nullptr) throw InputError(cannot_open_display(name));
 }
 
 DisplayConnection::~DisplayConnection() {

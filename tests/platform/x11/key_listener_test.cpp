@@ -18,6 +18,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <future>
 #include <mutex>
@@ -132,6 +133,72 @@ TEST_F(KeyListenerTest, every_f12_in_a_flood_of_other_keys_is_reported_once) {
     }
     ASSERT_TRUE(listener->wait_for_reports(3));
     expect_no_further_report(3);
+}
+
+// A key code no key symbol is bound to, or 0.
+KeyCode unbound_key_code(::Display* d) {
+    int min = 0, max = 0, per_code = 0;
+    XDisplayKeycodes(d, &min, &max);
+    KeySym* map = XGetKeyboardMapping(d, static_cast<KeyCode>(min), max - min + 1, &per_code);
+    KeyCode found = 0;
+    for (int code = max; code >= min && !found; --code) {
+        const KeySym* syms = map + (code - min) * per_code;
+        if (std::all_of(syms, syms + per_code, [](KeySym s) { return s == NoSymbol; }))
+            found = static_cast<KeyCode>(code);
+    }
+    XFree(map);
+    return found;
+}
+
+// Binds each key code to one key symbol for as long as it lives, as xmodmap or a layout switch
+// would, and restores the codes' old symbols when it goes.
+class RemappedKeys {
+public:
+    RemappedKeys(::Display* d, std::vector<std::pair<KeyCode, KeySym>> bindings) : display_(d) {
+        for (const auto& [code, sym] : bindings) {
+            int per_code = 0;
+            KeySym* old = XGetKeyboardMapping(d, code, 1, &per_code);
+            saved_.push_back({code, std::vector<KeySym>(old, old + per_code)});
+            XFree(old);
+            KeySym bound = sym;
+            XChangeKeyboardMapping(d, code, 1, &bound, 1);
+        }
+        XSync(d, False);
+    }
+    ~RemappedKeys() {
+        for (auto& [code, syms] : saved_)
+            XChangeKeyboardMapping(display_, code, static_cast<int>(syms.size()), syms.data(), 1);
+        XSync(display_, False);
+    }
+    RemappedKeys(const RemappedKeys&) = delete;
+    RemappedKeys& operator=(const RemappedKeys&) = delete;
+
+private:
+    ::Display* display_;
+    std::vector<std::pair<KeyCode, std::vector<KeySym>>> saved_;
+};
+
+void tap_code(::Display* d, KeyCode code) {
+    XTestFakeKeyEvent(d, code, True, CurrentTime);
+    XTestFakeKeyEvent(d, code, False, CurrentTime);
+    XSync(d, False);
+}
+
+TEST_F(KeyListenerTest, f12_is_followed_to_another_key_when_the_keyboard_map_changes) {
+    ::Display* d = display->get();
+    const KeyCode old_f12 = XKeysymToKeycode(d, XK_F12);
+    const KeyCode new_f12 = unbound_key_code(d);
+    ASSERT_NE(new_f12, 0) << "the server's keyboard map has no free key code";
+    {
+        RemappedKeys moved(d, {{old_f12, XK_F11}, {new_f12, XK_F12}});
+        // Two presses of F12's new key and one of its old: a listener that kept the old map
+        // reports one, one that follows reports two. The map stays until they are reported.
+        tap_code(d, new_f12);
+        tap_code(d, old_f12);
+        tap_code(d, new_f12);
+        ASSERT_TRUE(listener->wait_for_reports(2)) << "F12 on its new key was not reported";
+    }
+    expect_no_further_report(2);
 }
 
 TEST_F(KeyListenerTest, the_backends_own_f12_is_not_reported_but_a_following_one_is) {
