@@ -23,6 +23,7 @@ import procstat  # noqa: E402
 import report  # noqa: E402
 import stats  # noqa: E402
 import window_cost  # noqa: E402
+from window_cost import place_pointer  # noqa: E402
 from programs import Programs, now_ns, send_f12  # noqa: E402
 from witness_log import Witness  # noqa: E402
 
@@ -242,19 +243,6 @@ class Bench:
 
 # A point on the 1280x1024 screen clear of the Mivora window, which opens at the top left (1000x900).
 AWAY = (1250, 1000)
-
-
-def place_pointer(x, y):
-    """Moves the pointer with XTest (xdotool's mousemove does not move it on this Xvfb)."""
-    from Xlib import X, display
-    from Xlib.ext import xtest
-
-    d = display.Display()
-    try:
-        xtest.fake_input(d, X.MotionNotify, x=x, y=y)
-        d.sync()
-    finally:
-        d.close()
 
 
 def window_middle(name):

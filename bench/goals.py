@@ -107,7 +107,9 @@ def goal_rows(r):
                                   ("cpu_to_idle_s", "CPU from start until idle ≤ 0.15 s (median of the starts)",
                                    0.15, (2, " s")),
                                   ("resize_cpu_ms_per_step", "CPU per 10-pixel resize step ≤ 10 ms (median of the "
-                                   "starts)", 10.0, (1, " ms"))):
+                                   "starts)", 10.0, (1, " ms")),
+                                  ("cpu_running_over_window", "CPU ≤ 1 % running the defaults with the cursor over "
+                                   "the window (application; median of the starts)", 1.0, (3, " %"))):
         values = [s[key] for s in starts if s.get(key) is not None]
         got = decide.interval(values, "median") if len(values) > 1 else None
         rows.append((text, shown(got, *fmt) if got else "too few starts for an interval",

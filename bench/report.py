@@ -15,6 +15,10 @@ def ms(v, digits=3):
     return "–" if v is None else f"{v:.{digits}f}"
 
 
+def pct(v):
+    return "–" if v is None else f"{v:.3f} %"
+
+
 def brief(f):
     if not f:
         return "no figures"
@@ -217,8 +221,6 @@ def markdown(r, plot_name):
             mem_text += f"; its guardian process {c['helper_rss']:.1f} MB"
         name = "Mivora (benchmark player), key loop" if program == "Mivora" else program
 
-        def pct(v):
-            return "–" if v is None else f"{v:.3f} %"
         running = pct(c.get("cpu_running"))
         if c.get("cpu_running_over_window") is not None:
             running += f" / {pct(c.get('cpu_running_over_window'))}"
@@ -230,17 +232,20 @@ def markdown(r, plot_name):
           "from starting the process to its window being mapped and to the first drawing into it (an X DAMAGE "
           "event on the window); the CPU (utime + stime from /proc/<pid>/stat) the process spends from its start "
           "until it is idle (no CPU for a second); then the CPU each step costs when the window is resized in "
-          "10-pixel steps as a window manager does while its edge is dragged (20 steps out and back, 30 ms apart). "
+          "10-pixel steps as a window manager does while its edge is dragged (20 steps out and back, 30 ms apart); "
+          "then the CPU, as a share of one core, of a run of the defaults started with F12 with the cursor over the "
+          "middle of the window, where it wanders in the Random pattern. "
           "The CPU figures count in clock ticks of 10 ms, and the machine's load shows in them.", "",
-          "| Start | Mapped (ms) | First frame (ms) | CPU start → idle (s) | CPU per resize step (ms) |",
-          "|---|---:|---:|---:|---:|"]
+          "| Start | Mapped (ms) | First frame (ms) | CPU start → idle (s) | CPU per resize step (ms) "
+          "| CPU running over the window |",
+          "|---|---:|---:|---:|---:|---:|"]
     win = r.get("window") or {}
     rows = [(f"{i + 1}", run) for i, run in enumerate(win.get("runs", []))]
     if win.get("median"):
         rows.append(("**median**", win["median"]))
     for name, f in rows:
         L.append(f"| {name} | {f['mapped_ms']:.0f} | {f['first_frame_ms']:.0f} | {f['cpu_to_idle_s']:.2f} | "
-                 f"{f['resize_cpu_ms_per_step']:.1f} |")
+                 f"{f['resize_cpu_ms_per_step']:.1f} | {pct(f.get('cpu_running_over_window'))} |")
     L += [""]
 
     if "wayland" in r:

@@ -5,7 +5,9 @@ For each start: the time from starting the process to its window being mapped an
 drawing into it (an X DAMAGE event on the window, so the frame is really there); the CPU the process
 spends from its start until it is idle (its utime + stime no longer grow); then the CPU each resize
 step costs when the window's edge is dragged (the window resized in 10-pixel steps, as a window
-manager does during a drag).
+manager does during a drag); then the CPU of a run of the defaults (F12 with the empty sequence:
+the cursor wanders in the Random pattern) started with the cursor over the window, where the
+toolkit handles every move of it.
 
 Run alone on a display of your own:  bench/window_cost.py build/mivora [--starts N]
 """
@@ -29,6 +31,8 @@ IDLE_WINDOW_S = 1.0
 RESIZE_STEPS = 20
 RESIZE_STEP_PX = 10
 RESIZE_INTERVAL_S = 0.03
+# How long the CPU of a run over the window is measured in each start.
+RUN_OVER_WINDOW_S = 10.0
 
 
 def _window_name(d, window):
@@ -94,6 +98,33 @@ class FrameWatch:
         raise TimeoutError("the Mivora window was not drawn within %s s" % timeout_s)
 
 
+def place_pointer(x, y):
+    """Moves the pointer with XTest (xdotool's mousemove does not move it on this Xvfb)."""
+    from Xlib import X, display
+    from Xlib.ext import xtest
+
+    d = display.Display()
+    try:
+        xtest.fake_input(d, X.MotionNotify, x=x, y=y)
+        d.sync()
+    finally:
+        d.close()
+
+
+def pointer_position():
+    out = subprocess.run(["xdotool", "getmouselocation", "--shell"], capture_output=True, text=True,
+                         check=True).stdout
+    g = dict(line.split("=", 1) for line in out.splitlines() if "=" in line)
+    return int(g["X"]), int(g["Y"])
+
+
+def _geometry(window):
+    out = subprocess.run(["xdotool", "getwindowgeometry", "--shell", str(window)], capture_output=True, text=True,
+                         check=True).stdout
+    g = dict(line.split("=", 1) for line in out.splitlines() if "=" in line)
+    return int(g["X"]), int(g["Y"]), int(g["WIDTH"]), int(g["HEIGHT"])
+
+
 def cpu_ns(pid):
     return procstat._process_ns(pid)
 
@@ -115,10 +146,7 @@ def wait_until_idle(pid, timeout_s=60):
 
 def resize_steps(window, pid):
     """CPU per 10-pixel resize step, in ns: the window widened step by step, then narrowed back."""
-    out = subprocess.run(["xdotool", "getwindowgeometry", "--shell", str(window)], capture_output=True, text=True,
-                         check=True).stdout
-    g = dict(line.split("=", 1) for line in out.splitlines() if "=" in line)
-    w, h = int(g["WIDTH"]), int(g["HEIGHT"])
+    _, _, w, h = _geometry(window)
     before = wait_until_idle(pid)
     sizes = [w + RESIZE_STEP_PX * i for i in range(1, RESIZE_STEPS // 2 + 1)]
     sizes += list(reversed(sizes[:-1])) + [w]
@@ -127,6 +155,24 @@ def resize_steps(window, pid):
         time.sleep(RESIZE_INTERVAL_S)
     after = wait_until_idle(pid)
     return (after - before) / len(sizes)
+
+
+def run_over_window(window, pid, seconds=RUN_OVER_WINDOW_S):
+    """CPU of the process as a share of one core, in %, while it runs its defaults with the cursor
+    set over the middle of its window; None if F12 did not start the cursor moving."""
+    x, y, w, h = _geometry(window)
+    place_pointer(x + w // 2, y + h // 2)
+    subprocess.run(["xdotool", "key", "F12"], check=True)
+    try:
+        start, deadline = pointer_position(), time.monotonic() + 10
+        while pointer_position() == start:
+            if time.monotonic() > deadline:
+                return None
+            time.sleep(0.05)
+        time.sleep(0.5)
+        return procstat.cpu_percent(pid, seconds)
+    finally:
+        subprocess.run(["xdotool", "key", "F12"], check=True)
 
 
 def measure_once(exe, log, env=None):
@@ -139,7 +185,7 @@ def measure_once(exe, log, env=None):
         idle_cpu = wait_until_idle(app.pid)
         per_step = resize_steps(window, app.pid)
         return {"mapped_ms": mapped / 1e6, "first_frame_ms": drawn / 1e6, "cpu_to_idle_s": idle_cpu / 1e9,
-                "resize_cpu_ms_per_step": per_step / 1e6}
+                "resize_cpu_ms_per_step": per_step / 1e6, "cpu_running_over_window": run_over_window(window, app.pid)}
     finally:
         watch.close()
         if app is not None:
@@ -154,7 +200,8 @@ def measure_once(exe, log, env=None):
 def measure(exe, log, starts):
     """The medians of `starts` runs, and every run."""
     runs = [measure_once(exe, log) for _ in range(starts)]
-    medians = {key: statistics.median(r[key] for r in runs) for key in runs[0]}
+    medians = {key: statistics.median(values) if (values := [r[key] for r in runs if r[key] is not None]) else None
+               for key in runs[0]}
     return {"median": medians, "runs": runs}
 
 
