@@ -9,7 +9,8 @@ F12_FLOOR = "raw F12 loop"
 PERIODS = {"0.1/0.1": "0.2 s", "0.005/0.005": "10 ms"}
 
 
-def _get(d, *keys):
+def lookup(d, *keys):
+    """d[k1][k2]…, or None where a key is missing or a value is None."""
     for k in keys:
         if not isinstance(d, dict) or k not in d or d[k] is None:
             return None
@@ -26,11 +27,11 @@ def shown(got, digits=3, unit=""):
 
 
 def errors(r, config, tool):
-    return _get(r, "blocks", "precision", config, tool, "errors")
+    return lookup(r, "blocks", "precision", config, tool, "errors")
 
 
 def latency(r, tool, what):
-    return _get(r, "blocks", "latency", tool, what)
+    return lookup(r, "blocks", "latency", tool, what)
 
 
 def _aligned(a, b):
@@ -57,7 +58,7 @@ def goal_rows(r):
     rows = []
 
     for config, limit in (("0.1/0.1", 0.05), ("0.005/0.005", 0.5)):
-        drifts = _get(r, "blocks", "precision", config, "Mivora", "drift_pct")
+        drifts = lookup(r, "blocks", "precision", config, "Mivora", "drift_pct")
         got = decide.interval(drifts, "mean") if drifts and len(drifts) > 1 else None
         rows.append((f"Drift ≤ {limit} % at {PERIODS[config]}", shown(got, 4, " %"),
                      _abs_verdict(got[1], got[2], limit) if got else decide.UNDECIDED))
@@ -74,7 +75,7 @@ def goal_rows(r):
                      shown(got, 2, " ×"), decide.verdict(got[1], got[2], 1.2) if got else decide.UNDECIDED))
 
     for device, what in (("button", "clicks"), ("key", "key presses")):
-        ratios = _get(r, "blocks", "rate", device, "Mivora")
+        ratios = lookup(r, "blocks", "rate", device, "Mivora")
         got = decide.interval(ratios, "median") if ratios and len(ratios) > 1 else None
         rows.append((f"Maximum rate ≥ 0.95 × the raw XTest loop ({what}; median of the rounds' ratios)",
                      shown(got, 2, " ×"), decide.verdict(got[1], got[2], 0.95, True) if got else decide.UNDECIDED))
@@ -88,9 +89,9 @@ def goal_rows(r):
             text += f"; {shown(ratio, 2, ' ×')} the raw F12 loop's"
         rows.append((f"{name} ≤ 2 ms (p99)", text, decide.verdict(got[1], got[2], 2.0) if got else decide.UNDECIDED))
 
-    app = _get(r, "cost", "Mivora (application)") or {}
+    app = lookup(r, "cost", "Mivora (application)") or {}
     runs = [v for v in (app.get("cpu_running"), app.get("cpu_running_over_window")) if v is not None]
-    rss = _get(app, "rss_after_start", "VmRSS")
+    rss = lookup(app, "rss_after_start", "VmRSS")
     once = [("CPU ≤ 0.1 % of a core while stopped (application)", app.get("cpu_stopped"), "%.3f %%"),
             ("CPU ≤ 1 % running the defaults (application; the higher of cursor away from and over its window)",
              max(runs) if runs else None, "%.3f %%"),
@@ -101,7 +102,7 @@ def goal_rows(r):
 
     rows += wayland_rows(r.get("wayland"))
 
-    starts = _get(r, "window", "runs") or []
+    starts = lookup(r, "window", "runs") or []
     for key, text, limit, fmt in (("first_frame_ms", "Window's first frame ≤ 200 ms after start (median of the starts)",
                                    200.0, (0, " ms")),
                                   ("cpu_to_idle_s", "CPU from start until idle ≤ 0.15 s (median of the starts)",
@@ -125,11 +126,11 @@ def wayland_rows(w):
     import wayland
 
     precision = w.get("precision", {})
-    mine = _get(precision, "Mivora", "0.1/0.1")
+    mine = lookup(precision, "Mivora", "0.1/0.1")
     rows = [("Wayland: drift ≤ 0.05 % at 0.2 s",
              f"{mine['drift_pct']:+.4f} % (one series: no interval)" if mine else "not measured", decide.UNDECIDED)]
     for config, period in PERIODS.items():
-        m, floor = _get(precision, "Mivora", config), _get(precision, wayland.FLOOR, config)
+        m, floor = lookup(precision, "Mivora", config), lookup(precision, wayland.FLOOR, config)
         got = (decide.ratio_interval([m["errors"]], [floor["errors"]], "p99")
                if m and floor and m.get("errors") and floor.get("errors") else None)
         rows.append((f"Wayland: p99 \\|period error\\| at {period} ≤ 1.2 × the raw portal loop's", shown(got, 2, " ×"),
@@ -171,9 +172,9 @@ def tail_rows(r):
     """(tool, figure, {p50|p95|p99: [estimate, low, high]}) of each timing series kept in blocks."""
     out = []
     for config, period in PERIODS.items():
-        for tool, entry in (_get(r, "blocks", "precision", config) or {}).items():
+        for tool, entry in (lookup(r, "blocks", "precision", config) or {}).items():
             out.append((tool, f"\\|period error\\| at {period}", decide.figures(entry["errors"])))
-    for tool, entry in (_get(r, "blocks", "latency") or {}).items():
+    for tool, entry in (lookup(r, "blocks", "latency") or {}).items():
         out.append((tool, "F12 → first press", decide.figures(entry["first_press"])))
         out.append((tool, "F12 during a hold → release", decide.figures(entry["release"])))
     return out

@@ -3,6 +3,7 @@
 import os
 
 import goals
+from goals import lookup
 import wayland
 
 TOOLS = ["Mivora", "raw XTest loop, paced", "xdotool", "pynput loop"]
@@ -27,22 +28,14 @@ def brief(f):
             f"p1 {ms(f.get('hold_p1'))} min {ms(f.get('hold_min'))} ms")
 
 
-def _get(d, *keys):
-    for k in keys:
-        if not isinstance(d, dict) or k not in d or d[k] is None:
-            return None
-        d = d[k]
-    return d
-
-
 def _ratio(r, device, tool):
     """A tool's rate as a share of the raw loop's: the median of the shares within a round."""
-    return _get(r, "rate_ratio", device, tool)
+    return lookup(r, "rate_ratio", device, tool)
 
 
 def _floor(r, series):
     """The wake-up probe's p99 and maximum lateness beside a series, as "p99 / max"."""
-    return f"{ms(_get(r, 'floor', series, 'p99'))} / {ms(_get(r, 'floor', series, 'max'))}"
+    return f"{ms(lookup(r, 'floor', series, 'p99'))} / {ms(lookup(r, 'floor', series, 'max'))}"
 
 
 def missing_figures(r):
@@ -50,17 +43,17 @@ def missing_figures(r):
     absent = []
     for tool in TOOLS:
         for config in CONFIG_NAMES:
-            f = _get(r, "precision", tool, config)
+            f = lookup(r, "precision", tool, config)
             keys = ("mean", "p50", "p99", "max", "drift_pct", "hold_mean", "hold_p1", "hold_min")
             if not f or any(f.get(k) is None for k in keys):
                 absent.append(f"precision {tool} {config}")
     for device in ("button", "key"):
         for tool in RATE_TOOLS:
-            if not _get(r, "rate", device, tool):
+            if not lookup(r, "rate", device, tool):
                 absent.append(f"rate {device} {tool}")
     for tool in ("Mivora", "pynput loop", "raw F12 loop"):
         for what in ("first_press", "release"):
-            if not _get(r, "latency", tool, what):
+            if not lookup(r, "latency", tool, what):
                 absent.append(f"latency {tool} {what}")
     for program in ("Mivora (application)", "Mivora (benchmark player)", "pynput loop"):
         for what in ("cpu_stopped", "cpu_running", "rss_after_start", "cpu_running_over_window"):
@@ -68,17 +61,17 @@ def missing_figures(r):
                 continue
             if program == "Mivora (benchmark player)" and what == "cpu_running_over_window":
                 continue
-            if _get(r, "cost", program, what) is None:
+            if lookup(r, "cost", program, what) is None:
                 absent.append(f"cost {program} {what}")
-        if program != "pynput loop" and not _get(r, "latency", "first_move", program):
+        if program != "pynput loop" and not lookup(r, "latency", "first_move", program):
             absent.append(f"latency {program} first cursor move")
     for tool in ("Mivora", "xdotool", "pynput loop"):
-        if _get(r, "cost", tool, "running_loop") is None:
+        if lookup(r, "cost", tool, "running_loop") is None:
             absent.append(f"cost {tool} running_loop")
     if not r.get("probe"):
         absent.append("wake-up probe")
     for what in ("mapped_ms", "first_frame_ms", "cpu_to_idle_s", "resize_cpu_ms_per_step"):
-        if _get(r, "window", "median", what) is None:
+        if lookup(r, "window", "median", what) is None:
             absent.append(f"window {what}")
     return absent
 
@@ -139,7 +132,7 @@ def markdown(r, plot_name):
           "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|"]
     for config, name in CONFIG_NAMES.items():
         for tool in TOOLS + ["Mivora, 1 ns timer slack"]:
-            f = _get(r, "precision", tool, config)
+            f = lookup(r, "precision", tool, config)
             if not f and tool not in TOOLS:
                 continue
             floor = _floor(r, f"precision {config} {tool}")
@@ -166,7 +159,7 @@ def markdown(r, plot_name):
           "above with hold and delay 0.", "",
           "| Tool | Clicks/s (left button) | × raw | Key presses/s (space) | × raw |", "|---|---:|---:|---:|---:|"]
     for tool in RATE_TOOLS:
-        b, k = _get(r, "rate", "button", tool), _get(r, "rate", "key", tool)
+        b, k = lookup(r, "rate", "button", tool), lookup(r, "rate", "key", tool)
         rb, rk = _ratio(r, "button", tool), _ratio(r, "key", tool)
         L.append(f"| {tool} | {b and f'{b:,.0f}' or '–'} | {rb and f'{rb:.2f}' or '–'} | "
                  f"{k and f'{k:,.0f}' or '–'} | {rk and f'{rk:.2f}' or '–'} |")
@@ -187,7 +180,7 @@ def markdown(r, plot_name):
     for tool in ("Mivora", "pynput loop", "raw F12 loop"):
         cells = []
         for what in ("first_press", "release"):
-            s = _get(r, "latency", tool, what)
+            s = lookup(r, "latency", tool, what)
             cells.append(f"{ms(s['p50'])} / {ms(s['p99'])} / {ms(s['max'])} (n={s['n']})" if s else "–")
         L.append(f"| {tool} | {cells[0]} | {cells[1]} | {_floor(r, f'latency {tool}')} |")
     L += ["", "With the application's defaults (an empty sequence, mouse emulation on, Random), F12 starts a run that "
@@ -195,7 +188,7 @@ def markdown(r, plot_name):
           "itself shows without a sequence typed into its window (the mouse emulator starts after the player).", "",
           "| Program | F12 → first cursor move p50 / p99 / max (ms) |", "|---|---:|"]
     for program in ("Mivora (application)", "Mivora (benchmark player)"):
-        s = _get(r, "latency", "first_move", program)
+        s = lookup(r, "latency", "first_move", program)
         cell = f"{ms(s['p50'])} / {ms(s['p99'])} / {ms(s['max'])} (n={s['n']})" if s else "–"
         L.append(f"| {program} | {cell} |")
     L += [""]
@@ -210,7 +203,7 @@ def markdown(r, plot_name):
           "CPU running a 0.1/0.1 s key loop | Resident memory after start |", "|---|---:|---:|---:|---:|"]
     programs = ["Mivora (application)", "Mivora (benchmark player)", "Mivora", "pynput loop", "xdotool"]
     for program in programs:
-        c = _get(r, "cost", program)
+        c = lookup(r, "cost", program)
         if not c:
             continue
         loop = c.get("running_loop") or {}
@@ -268,7 +261,7 @@ def plot(r, path):
                "pynput loop": "#ef6c00"}
     for ax, (config, name) in zip(axes, CONFIG_NAMES.items()):
         for tool in TOOLS:
-            f = _get(r, "precision", tool, config)
+            f = lookup(r, "precision", tool, config)
             if not f or not f.get("errors"):
                 continue
             errors = sorted(max(e, 1e-4) for e in f["errors"])
