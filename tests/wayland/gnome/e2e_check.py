@@ -102,8 +102,7 @@ def refocus(keeper, wev):
     motion)."""
     wev.wait("wev to have the keyboard focus", lambda ev: wev_log.last_of(ev, ("focus", "unfocus")) == "focus", 30)
     if wev_log.last_of(wev.events(), ("enter", "leave")) != "enter":
-        keeper.send("motion 1 0", "motion -1 0")
-        wev.wait("the pointer over wev's window", lambda ev: wev_log.last_of(ev, ("enter", "leave")) == "enter", 20)
+        move_pointer_onto(keeper, wev, "motion 1 0", "motion -1 0")
 
 
 def prepare_seat(keeper, wev):
@@ -118,8 +117,23 @@ def open_wev(keeper, wev):
     """Starts wev, which takes the keyboard focus as a new window does, and parks the pointer over it."""
     wev.start()
     wev.wait("wev to take the keyboard focus", lambda ev: any(e.kind == "focus" for e in ev), 30)
-    keeper.send("motion -4000 -4000", "motion 640 400")
-    wev.wait("the pointer over wev's window", lambda ev: any(e.kind == "enter" for e in ev), 20)
+    move_pointer_onto(keeper, wev, "motion -4000 -4000", "motion 640 400")
+
+
+def move_pointer_onto(keeper, wev, *motions):
+    """Sends `motions`, then waits until the pointer enters wev's window. A surface that is still
+    being placed, or a dialog still going, can leave the pointer outside it after the motions: it is
+    nudged a pixel and back every second until it enters, for 20 s."""
+    keeper.send(*motions)
+    deadline = time.monotonic() + 20
+    while True:
+        try:
+            wev.wait("the pointer over wev's window", lambda ev: wev_log.last_of(ev, ("enter", "leave")) == "enter", 1)
+            return
+        except TimeoutError:
+            if wev.proc.poll() is not None or time.monotonic() > deadline:
+                raise TimeoutError("timed out after 20 s waiting for the pointer over wev's window") from None
+            keeper.send("motion 1 0", "motion -1 0")
 
 
 def check_key_and_click(session, keeper, wev):
