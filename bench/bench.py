@@ -251,11 +251,9 @@ def window_middle(name):
                          text=True).stdout.split()
     best = None
     for wid in ids:
-        out = subprocess.run(["xdotool", "getwindowgeometry", "--shell", wid], capture_output=True, text=True).stdout
-        g = dict(line.split("=", 1) for line in out.splitlines() if "=" in line)
         try:
-            x, y, w, h = (int(g[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
-        except (KeyError, ValueError):
+            x, y, w, h = window_cost.window_geometry(wid)
+        except (subprocess.CalledProcessError, KeyError, ValueError):  # a window gone meanwhile
             continue
         if best is None or w * h > best[2] * best[3]:
             best = (x, y, w, h)

@@ -118,7 +118,8 @@ def pointer_position():
     return int(g["X"]), int(g["Y"])
 
 
-def _geometry(window):
+def window_geometry(window):
+    """x, y, width and height of a window, by its id; raises CalledProcessError or KeyError if it is gone."""
     out = subprocess.run(["xdotool", "getwindowgeometry", "--shell", str(window)], capture_output=True, text=True,
                          check=True).stdout
     g = dict(line.split("=", 1) for line in out.splitlines() if "=" in line)
@@ -146,7 +147,7 @@ def wait_until_idle(pid, timeout_s=60):
 
 def resize_steps(window, pid):
     """CPU per 10-pixel resize step, in ns: the window widened step by step, then narrowed back."""
-    _, _, w, h = _geometry(window)
+    _, _, w, h = window_geometry(window)
     before = wait_until_idle(pid)
     sizes = [w + RESIZE_STEP_PX * i for i in range(1, RESIZE_STEPS // 2 + 1)]
     sizes += list(reversed(sizes[:-1])) + [w]
@@ -160,7 +161,7 @@ def resize_steps(window, pid):
 def run_over_window(window, pid, seconds=RUN_OVER_WINDOW_S):
     """CPU of the process as a share of one core, in %, while it runs its defaults with the cursor
     set over the middle of its window; None if F12 did not start the cursor moving."""
-    x, y, w, h = _geometry(window)
+    x, y, w, h = window_geometry(window)
     place_pointer(x + w // 2, y + h // 2)
     subprocess.run(["xdotool", "key", "F12"], check=True)
     try:

@@ -11,10 +11,10 @@
 
 namespace mivora::x11 {
 
-// One connection to an X server, closed on destruction.
 // What a display that cannot be opened is reported as: names `name`, or $DISPLAY when it is empty.
 std::string cannot_open_display(const std::string& name);
 
+// One connection to an X server, closed on destruction.
 class DisplayConnection {
 public:
     // Opens the named display, or $DISPLAY when `name` is empty. Throws InputError naming the display.
